@@ -1,0 +1,39 @@
+// The game: everything that lives for the whole run, and the program's
+// start-up and loop of rounds on top of a System.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "draw/images.h"
+#include "game/round_state.h"
+#include "game/word_list.h"
+
+namespace pelomir {
+
+struct System;
+
+// What became of one round, for replay reports.
+struct RoundReport {
+  std::string word;  // the hidden word in the letter code
+  int word_index = 0;
+  std::string outcome = "unfinished";  // won lost refused withdrawn unfinished
+  int mistakes = 0;
+};
+
+struct Game {
+  explicit Game(System& s) : system(s) {}
+  System& system;
+  WordList words;
+  GameTally tally;
+  PlayedWords played;
+  ImageBank images;
+  RoundState round;
+  std::vector<RoundReport> reports;
+};
+
+// Start-up and the loop of rounds. Never returns: the program ends by
+// throwing ProgramEnded (services/program_end.h).
+[[noreturn]] void run_game(Game& game);
+
+}  // namespace pelomir

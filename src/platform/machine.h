@@ -1,0 +1,87 @@
+// The machine under the game: the one narrow interface through which the
+// services reach a screen, a keyboard, a clock and a speaker. Two machines
+// stand behind it: the SDL window (platform/sdl) and the virtual machine
+// (platform/virtual) that tests and replays run on. Nothing above this layer
+// sees SDL.
+//
+// Time is counted in fast ticks of 2048 / 1193182 s, 32 to a clock tick.
+// The game never spins: every wait is a poll that ends in wait_until().
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace pelomir {
+
+inline constexpr int screen_width = 640;
+inline constexpr int screen_height = 480;
+using Pixels = std::array<std::uint8_t, screen_width * screen_height>;
+
+inline constexpr double timer_input_hz = 1193182.0;
+inline constexpr std::uint32_t fast_ticks_per_clock_tick = 32;
+inline constexpr double fast_ticks_per_second = timer_input_hz / 2048.0;
+inline constexpr double clock_ticks_per_second = timer_input_hz / 65536.0;
+// The tick count since midnight runs from 0 to 1573039 and then wraps.
+inline constexpr std::uint32_t clock_ticks_per_day = 1573040;
+
+// One key going down, as the PC keyboard reports it: the character code
+// (code page 852; 0 for an extended key) and the scan code. A shift,
+// control or alt key alone is reported with modifier_only set: it counts
+// as a key press but never reaches the keyboard buffer.
+struct KeyEvent {
+  std::uint8_t code = 0;
+  std::uint8_t scan = 0;
+  bool modifier_only = false;
+};
+
+// One entry of the speaker's timeline: a square wave of
+// timer_input_hz / divisor for tone_fast_ticks, then gap_fast_ticks of
+// silence, starting at start_fast_tick. A divisor of 36 or less is silence.
+struct Note {
+  std::uint64_t start_fast_tick = 0;
+  std::uint16_t divisor = 0;
+  std::uint32_t tone_fast_ticks = 0;
+  std::uint32_t gap_fast_ticks = 0;
+};
+
+class Machine {
+ public:
+  virtual ~Machine() = default;
+
+  // Fast ticks since the midnight before the run began; never goes back.
+  virtual std::uint64_t now_fast_ticks() = 0;
+
+  // Shows this picture (palette numbers 0 to 15).
+  virtual void present(const Pixels& pixels) = 0;
+
+  // The next key event that has arrived, if any; never waits.
+  virtual std::optional<KeyEvent> poll_key() = 0;
+
+  // Sleeps until the clock reaches `fast_tick` or until input arrives,
+  // whichever comes first. May return early; callers loop.
+  virtual void wait_until(std::uint64_t fast_tick) = 0;
+
+  // How long a poll that found nothing lets pass, in fast ticks.
+  virtual std::uint64_t poll_fast_ticks() const { return 1; }
+
+  // Hands a note of the timeline to the speaker. Notes arrive in time
+  // order, never overlap, and arrive before they are due.
+  virtual void play_note(const Note& note) = 0;
+
+  // Switches the speaker off for good (the end of the program).
+  virtual void stop_sound() = 0;
+
+  // True once the user asked to close the window (or, on the virtual
+  // machine, once its script has run out).
+  virtual bool close_requested() = 0;
+
+  // Tells the user about a fatal error (the front end also prints it).
+  virtual void show_fatal_error(int error_number, const std::string& message) {
+    (void)error_number;
+    (void)message;
+  }
+};
+
+}  // namespace pelomir

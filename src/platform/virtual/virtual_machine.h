@@ -1,0 +1,69 @@
+// The virtual machine: a simulated clock that moves only while the game
+// waits, keys and other actions scheduled on that clock, the screen kept
+// in memory and every note logged with its start. The same schedule gives
+// the same screens, notes and samples, every time.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <vector>
+
+#include "platform/machine.h"
+
+namespace pelomir {
+
+class VirtualMachine : public Machine {
+ public:
+  using Action = std::function<void(VirtualMachine&)>;
+
+  // The clock starts at this tick count since midnight.
+  explicit VirtualMachine(std::uint32_t start_clock_ticks = 0);
+
+  std::uint64_t now_fast_ticks() override;
+  void present(const Pixels& pixels) override;
+  std::optional<KeyEvent> poll_key() override;
+  void wait_until(std::uint64_t fast_tick) override;
+  void play_note(const Note& note) override;
+  void stop_sound() override;
+  bool close_requested() override;
+
+  // Runs `action` when the game waits at or after `at_fast_tick`: one
+  // action per wait, in the order they were added, and the game runs on
+  // until it waits again before the next one.
+  void add_action(std::uint64_t at_fast_tick, Action action);
+  // A key that arrives now.
+  void press_key(const KeyEvent& event);
+  // Once every action has run and the game waits again, close_requested()
+  // turns true (the replay ends there).
+  void end_when_actions_done(bool on);
+  // After this much simulated time close_requested() turns true: a test
+  // that forgot a key ends instead of hanging.
+  void set_time_limit(std::uint64_t fast_ticks);
+
+  bool actions_done() const;
+  std::uint64_t start_fast_tick() const;
+  const Pixels& screen() const;  // the last picture presented
+  std::uint64_t present_count() const;
+  const std::vector<Note>& notes() const;
+  bool sound_stopped() const;
+
+ private:
+  struct Scheduled {
+    std::uint64_t at_fast_tick;
+    Action action;
+  };
+  std::uint64_t start_fast_tick_;
+  std::uint64_t now_;
+  std::uint64_t time_limit_;
+  std::deque<Scheduled> actions_;
+  std::deque<KeyEvent> keys_;
+  Pixels screen_{};
+  std::uint64_t presents_ = 0;
+  std::vector<Note> notes_;
+  bool sound_stopped_ = false;
+  bool end_when_done_ = false;
+  bool closing_ = false;
+};
+
+}  // namespace pelomir
