@@ -1,0 +1,2 @@
+// The game in its SDL window.
+int main() { return 0; }

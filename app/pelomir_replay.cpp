@@ -1,0 +1,2 @@
+// The game on the virtual machine, driven by a key script.
+int main() { return 0; }

@@ -1,0 +1,1 @@
+// The SDL window, speaker, keyboard and clock.

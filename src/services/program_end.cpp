@@ -1,0 +1,35 @@
+// The two ways the program ends from inside the game: end_program after
+// the last screen, and fatal_error for a failure that is not trapped. Both
+// unwind to the front end, which closes the machine.
+#include "services/program_end.h"
+
+#include <utility>
+
+#include "services/system.h"
+
+namespace pelomir {
+
+void fatal_error(int error_number, std::string message) {
+  throw ProgramEnded{error_number, std::move(message), false};
+}
+
+void end_program(System& system) {
+  // The notes still queued play out; the speaker goes off at the next
+  // clock tick after the last one.
+  const std::uint64_t last = system.sound.end_fast_tick;
+  while (system.machine.now_fast_ticks() < last) {
+    idle(system, last);
+  }
+  const std::uint64_t next_tick =
+      (system.machine.now_fast_ticks() / fast_ticks_per_clock_tick + 1) *
+      fast_ticks_per_clock_tick;
+  if (last > 0) {
+    while (system.machine.now_fast_ticks() < next_tick) {
+      idle(system, next_tick);
+    }
+  }
+  system.machine.stop_sound();
+  throw ProgramEnded{0, "", false};
+}
+
+}  // namespace pelomir
