@@ -27,13 +27,14 @@ inline constexpr double clock_ticks_per_second = timer_input_hz / 65536.0;
 inline constexpr std::uint32_t clock_ticks_per_day = 1573040;
 
 // One key going down, as the PC keyboard reports it: the character code
-// (code page 852; 0 for an extended key) and the scan code. A shift,
-// control or alt key alone is reported with modifier_only set: it counts
-// as a key press but never reaches the keyboard buffer.
+// (code page 852; 0 for an extended key) and the scan code. An event with
+// press_only set counts as a key press but puts nothing in the keyboard
+// buffer: a shift, control or alt key alone, or the key-down of a key whose
+// character arrives as a separate typed-text event.
 struct KeyEvent {
   std::uint8_t code = 0;
   std::uint8_t scan = 0;
-  bool modifier_only = false;
+  bool press_only = false;
 };
 
 // One entry of the speaker's timeline: a square wave of
