@@ -59,9 +59,8 @@ void pause(System& system, double seconds) {
 void hold_frame(System& system, double seconds) {
   system.machine.present(system.screen.pixels);
   system.screen.changed = false;
-  const auto hold_fast_ticks = static_cast<std::uint64_t>(
-      std::llround(std::clamp(seconds, 0.0, longest_pause_seconds) *
-                   fast_ticks_per_second));
+  const auto hold_fast_ticks = static_cast<std::uint64_t>(std::llround(
+      std::clamp(seconds, 0.0, longest_pause_seconds) * fast_ticks_per_second));
   const std::uint64_t until = system.machine.now_fast_ticks() + hold_fast_ticks;
   while (system.machine.now_fast_ticks() < until && !system.keyboard.f2_due) {
     idle(system, until);

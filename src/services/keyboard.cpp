@@ -86,11 +86,17 @@ void wait_for_key(System& system) {
   }
 }
 
-void bind_f2(System& system) { system.keyboard.f2_bound = true; }
+void bind_f2(System& system) {
+  system.keyboard.f2_bound = true;
+}
 
-void enable_f2(System& system) { system.keyboard.f2_enabled = true; }
+void enable_f2(System& system) {
+  system.keyboard.f2_enabled = true;
+}
 
-void disable_f2(System& system) { system.keyboard.f2_enabled = false; }
+void disable_f2(System& system) {
+  system.keyboard.f2_enabled = false;
+}
 
 bool take_f2(System& system) {
   const bool due = system.keyboard.f2_due;

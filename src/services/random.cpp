@@ -24,6 +24,8 @@ double random_fraction(System& system) {
   return static_cast<double>(system.random_state >> 1) * two_to_minus_31;
 }
 
-double floor(double value) { return std::floor(value); }
+double floor(double value) {
+  return std::floor(value);
+}
 
 }  // namespace pelomir

@@ -15,7 +15,9 @@ VirtualMachine::VirtualMachine(std::uint32_t start_clock_ticks)
       now_(start_fast_tick_),
       time_limit_(std::numeric_limits<std::uint64_t>::max()) {}
 
-std::uint64_t VirtualMachine::now_fast_ticks() { return now_; }
+std::uint64_t VirtualMachine::now_fast_ticks() {
+  return now_;
+}
 
 void VirtualMachine::present(const Pixels& pixels) {
   screen_ = pixels;
@@ -51,17 +53,21 @@ void VirtualMachine::wait_until(std::uint64_t fast_tick) {
   }
   const std::uint64_t elapsed_limit = time_limit_;
   const std::uint64_t limit_tick =
-      elapsed_limit > std::numeric_limits<std::uint64_t>::max() -
-                          start_fast_tick_
+      elapsed_limit >
+              std::numeric_limits<std::uint64_t>::max() - start_fast_tick_
           ? std::numeric_limits<std::uint64_t>::max()
           : start_fast_tick_ + elapsed_limit;
   target = std::min(target, limit_tick);
   now_ = std::max(now_, target);
 }
 
-void VirtualMachine::play_note(const Note& note) { notes_.push_back(note); }
+void VirtualMachine::play_note(const Note& note) {
+  notes_.push_back(note);
+}
 
-void VirtualMachine::stop_sound() { sound_stopped_ = true; }
+void VirtualMachine::stop_sound() {
+  sound_stopped_ = true;
+}
 
 bool VirtualMachine::close_requested() {
   return closing_ || now_ - start_fast_tick_ >= time_limit_;
@@ -75,24 +81,36 @@ void VirtualMachine::press_key(const KeyEvent& event) {
   keys_.push_back(event);
 }
 
-void VirtualMachine::end_when_actions_done(bool on) { end_when_done_ = on; }
+void VirtualMachine::end_when_actions_done(bool on) {
+  end_when_done_ = on;
+}
 
 void VirtualMachine::set_time_limit(std::uint64_t fast_ticks) {
   time_limit_ = fast_ticks;
 }
 
-bool VirtualMachine::actions_done() const { return actions_.empty(); }
+bool VirtualMachine::actions_done() const {
+  return actions_.empty();
+}
 
 std::uint64_t VirtualMachine::start_fast_tick() const {
   return start_fast_tick_;
 }
 
-const Pixels& VirtualMachine::screen() const { return screen_; }
+const Pixels& VirtualMachine::screen() const {
+  return screen_;
+}
 
-std::uint64_t VirtualMachine::present_count() const { return presents_; }
+std::uint64_t VirtualMachine::present_count() const {
+  return presents_;
+}
 
-const std::vector<Note>& VirtualMachine::notes() const { return notes_; }
+const std::vector<Note>& VirtualMachine::notes() const {
+  return notes_;
+}
 
-bool VirtualMachine::sound_stopped() const { return sound_stopped_; }
+bool VirtualMachine::sound_stopped() const {
+  return sound_stopped_;
+}
 
 }  // namespace pelomir
