@@ -68,8 +68,7 @@ std::vector<Offset> quadrant_outline(const Radii& r) {
     d += 4 * b2 * (2 * x + 1);
   }
   // (x + 1/2, y - 1) on the second stretch, four times over.
-  d = b2 * (2 * x + 1) * (2 * x + 1) + 4 * a2 * (y - 1) * (y - 1) -
-      4 * a2 * b2;
+  d = b2 * (2 * x + 1) * (2 * x + 1) + 4 * a2 * (y - 1) * (y - 1) - 4 * a2 * b2;
   while (y >= 0) {
     points.push_back({x, y});
     if (d <= 0) {

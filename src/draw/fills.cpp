@@ -100,7 +100,8 @@ PatternColours pattern_colours(std::string_view pattern) {
 void flood_fill(GraphicsScreen& screen, int x, int y, int fill_colour,
                 std::optional<int> border_colour) {
   const std::uint8_t fill = palette_number(fill_colour);
-  const std::uint8_t border = palette_number(border_colour.value_or(fill_colour));
+  const std::uint8_t border =
+      palette_number(border_colour.value_or(fill_colour));
   fill_region(screen, x, y, border, [fill](int, int) { return fill; });
   screen.point_x = x;
   screen.point_y = y;

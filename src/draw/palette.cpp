@@ -7,14 +7,22 @@
 namespace pelomir {
 
 const std::array<std::uint32_t, 16> palette_rgb = {
-    // black, blue, green, cyan
-    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA,
-    // red, magenta, brown, light grey
-    0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-    // dark grey, light blue, light green, light cyan
-    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
-    // light red, light magenta, yellow, white
-    0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
+    0x000000,  // 0 black
+    0x0000AA,  // 1 blue
+    0x00AA00,  // 2 green
+    0x00AAAA,  // 3 cyan
+    0xAA0000,  // 4 red
+    0xAA00AA,  // 5 magenta
+    0xAA5500,  // 6 brown
+    0xAAAAAA,  // 7 light grey
+    0x555555,  // 8 dark grey
+    0x5555FF,  // 9 light blue
+    0x55FF55,  // 10 light green
+    0x55FFFF,  // 11 light cyan
+    0xFF5555,  // 12 light red
+    0xFF55FF,  // 13 light magenta
+    0xFFFF55,  // 14 yellow
+    0xFFFFFF,  // 15 white
 };
 
 void indexed_to_argb(const Pixels& pixels, std::uint32_t* out) {

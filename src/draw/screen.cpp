@@ -38,9 +38,8 @@ void blank_screen(GraphicsScreen& screen) {
 }  // namespace
 
 int clamp_coordinate(long long value) {
-  return static_cast<int>(
-      std::clamp<long long>(value, std::numeric_limits<int>::min(),
-                            std::numeric_limits<int>::max()));
+  return static_cast<int>(std::clamp<long long>(
+      value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 std::uint8_t pixel_at(const GraphicsScreen& screen, int x, int y) {

@@ -132,7 +132,8 @@ bool read_png(std::FILE* file, Pixels& pixels, PngTrouble& trouble) {
   }
   png_bytep row_pointers[screen_height];
   for (int y = 0; y < screen_height; ++y) {
-    row_pointers[y] = pixels.data() + static_cast<std::size_t>(y) * screen_width;
+    row_pointers[y] =
+        pixels.data() + static_cast<std::size_t>(y) * screen_width;
   }
   png_read_image(png, row_pointers);
   png_read_end(png, nullptr);
@@ -172,10 +173,9 @@ std::optional<Pixels> read_screen_png(const std::string& path) {
     return std::nullopt;
   }
   std::array<png_byte, 8> signature{};
-  const bool is_png =
-      std::fread(signature.data(), 1, signature.size(), file) ==
-          signature.size() &&
-      png_sig_cmp(signature.data(), 0, signature.size()) == 0;
+  const bool is_png = std::fread(signature.data(), 1, signature.size(), file) ==
+                          signature.size() &&
+                      png_sig_cmp(signature.data(), 0, signature.size()) == 0;
   auto pixels = std::make_unique<Pixels>();
   PngTrouble trouble;
   bool read = false;
