@@ -3,9 +3,11 @@
 // notes in fast ticks that the machine's speaker plays.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <string_view>
+#include <vector>
 
 #include "platform/machine.h"
 
@@ -21,6 +23,17 @@ struct MusicState {
   int whole_note_fast_ticks = 1165;  // 139825 / tempo
 };
 
+// How many notes may be queued and not yet over before a caller that
+// queues another has to wait for the first to end.
+inline constexpr std::size_t sound_queue_capacity = 32;
+
+// One note of a music string before it is put on the timeline.
+struct MusicNote {
+  std::uint16_t divisor = 0;
+  std::uint32_t tone_fast_ticks = 0;
+  std::uint32_t gap_fast_ticks = 0;
+};
+
 // The notes queued and not yet over, with their exact start times. The
 // first note queued while nothing sounds starts at the next clock-tick
 // boundary; later ones follow back to back.
@@ -28,6 +41,10 @@ struct SoundQueue {
   std::deque<Note> notes;
   std::uint64_t end_fast_tick = 0;  // when the last note's gap is over
 };
+
+// Reads a macro string into its notes, changing the settings as the
+// string does. A bad command or number is error 5.
+std::vector<MusicNote> parse_music(MusicState& state, std::string_view macro);
 
 // Puts a note on the timeline as of `now` and returns it with its start.
 Note queue_note(SoundQueue& queue, std::uint64_t now_fast_ticks,
