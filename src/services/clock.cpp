@@ -40,17 +40,18 @@ void pause(System& system, double seconds) {
   auto ticks = static_cast<std::uint32_t>(
       std::nearbyint(seconds * clock_ticks_per_second_exact));
   while (ticks > 0) {
-    const std::uint32_t start_tick = tick_count(system);
-    while (tick_count(system) == start_tick) {
+    const std::uint32_t start_clock_tick = tick_count(system);
+    while (tick_count(system) == start_clock_tick) {
       // An enabled F2 is handled before the game's next step, so it ends
       // the pause at once.
       if (system.keyboard.f2_due) {
         return;
       }
-      const std::uint64_t now = system.machine.now_fast_ticks();
-      const std::uint64_t next_tick =
-          (now / fast_ticks_per_clock_tick + 1) * fast_ticks_per_clock_tick;
-      idle(system, next_tick);
+      const std::uint64_t now_fast_tick = system.machine.now_fast_ticks();
+      const std::uint64_t next_tick_fast_tick =
+          (now_fast_tick / fast_ticks_per_clock_tick + 1) *
+          fast_ticks_per_clock_tick;
+      idle(system, next_tick_fast_tick);
     }
     --ticks;
   }
@@ -61,9 +62,11 @@ void hold_frame(System& system, double seconds) {
   system.screen.changed = false;
   const auto hold_fast_ticks = static_cast<std::uint64_t>(std::llround(
       std::clamp(seconds, 0.0, longest_pause_seconds) * fast_ticks_per_second));
-  const std::uint64_t until = system.machine.now_fast_ticks() + hold_fast_ticks;
-  while (system.machine.now_fast_ticks() < until && !system.keyboard.f2_due) {
-    idle(system, until);
+  const std::uint64_t until_fast_tick =
+      system.machine.now_fast_ticks() + hold_fast_ticks;
+  while (system.machine.now_fast_ticks() < until_fast_tick &&
+         !system.keyboard.f2_due) {
+    idle(system, until_fast_tick);
   }
 }
 

@@ -35,33 +35,34 @@ struct RunEnd {
 std::uint64_t schedule_steps(VirtualMachine& vm,
                              const std::vector<ScriptStep>& steps,
                              std::vector<std::string>& shot_failures) {
-  std::uint64_t at = vm.start_fast_tick();
+  std::uint64_t at_fast_tick = vm.start_fast_tick();
   for (const ScriptStep& step : steps) {
     switch (step.kind) {
       case ScriptStep::Kind::Wait:
-        at += step.wait_fast_ticks;
+        at_fast_tick += step.wait_fast_ticks;
         break;
       case ScriptStep::Kind::Key:
-        vm.add_action(at, [key = step.key](VirtualMachine& machine) {
+        vm.add_action(at_fast_tick, [key = step.key](VirtualMachine& machine) {
           machine.press_key(key);
         });
         break;
       case ScriptStep::Kind::Shot:
-        vm.add_action(at, [&shot_failures, step](VirtualMachine& machine) {
-          const std::string failure =
-              write_screen_png(machine.screen(), step.path);
-          if (!failure.empty()) {
-            shot_failures.push_back("line " + std::to_string(step.line) +
-                                    ": cannot write " + step.path + ": " +
-                                    failure);
-          }
-        });
+        vm.add_action(
+            at_fast_tick, [&shot_failures, step](VirtualMachine& machine) {
+              const std::string failure =
+                  write_screen_png(machine.screen(), step.path);
+              if (!failure.empty()) {
+                shot_failures.push_back("line " + std::to_string(step.line) +
+                                        ": cannot write " + step.path + ": " +
+                                        failure);
+              }
+            });
         break;
     }
   }
   // The end of the script: the game runs on until it waits past it.
-  vm.add_action(at, nullptr);
-  return at - vm.start_fast_tick();
+  vm.add_action(at_fast_tick, nullptr);
+  return at_fast_tick - vm.start_fast_tick();
 }
 
 RunEnd run_game_on(Game& game) {
@@ -82,7 +83,8 @@ RunEnd run_game_on(Game& game) {
 }
 
 nlohmann::ordered_json report_of(const VirtualMachine& vm, Game& game,
-                                 const RunEnd& end, std::uint64_t now) {
+                                 const RunEnd& end,
+                                 std::uint64_t now_fast_tick) {
   nlohmann::ordered_json report;
   report["ended"] = end.ended;
   if (end.error_number != 0) {
@@ -92,7 +94,8 @@ nlohmann::ordered_json report_of(const VirtualMachine& vm, Game& game,
     report["error"] = nullptr;
   }
   report["seconds"] =
-      static_cast<double>(now - vm.start_fast_tick()) / fast_ticks_per_second;
+      static_cast<double>(now_fast_tick - vm.start_fast_tick()) /
+      fast_ticks_per_second;
   report["rounds_played"] = game.tally.rounds_played;
   report["words_guessed"] = game.tally.words_guessed;
   report["word_count"] = game.words.word_count;
@@ -116,16 +119,17 @@ nlohmann::ordered_json report_of(const VirtualMachine& vm, Game& game,
   return report;
 }
 
-std::string write_sound(const VirtualMachine& vm, std::uint64_t now,
+std::string write_sound(const VirtualMachine& vm, std::uint64_t now_fast_tick,
                         const std::string& path) {
-  std::uint64_t end = now;
+  std::uint64_t end_fast_tick = now_fast_tick;
   if (!vm.notes().empty()) {
     const Note& last = vm.notes().back();
-    end = std::max(
-        end, last.start_fast_tick + last.tone_fast_ticks + last.gap_fast_ticks);
+    end_fast_tick =
+        std::max(end_fast_tick, last.start_fast_tick + last.tone_fast_ticks +
+                                    last.gap_fast_ticks);
   }
   const std::vector<std::int16_t> samples =
-      render_notes(vm.notes(), vm.start_fast_tick(), end);
+      render_notes(vm.notes(), vm.start_fast_tick(), end_fast_tick);
   return write_wav(path, samples);
 }
 
@@ -164,9 +168,9 @@ ReplayResult run_replay(const ReplayOptions& options) {
       (options.dir.empty() ? std::string(".") : options.dir) + "/" +
       word_file_name;
   const RunEnd end = run_game_on(*game);
-  const std::uint64_t now = vm.now_fast_ticks();
+  const std::uint64_t now_fast_tick = vm.now_fast_ticks();
 
-  result.report = report_of(vm, *game, end, now)
+  result.report = report_of(vm, *game, end, now_fast_tick)
                       .dump(-1, ' ', false,
                             nlohmann::ordered_json::error_handler_t::replace);
   result.screen = vm.screen();
@@ -179,7 +183,8 @@ ReplayResult run_replay(const ReplayOptions& options) {
     result.exit_status = 2;
   }
   if (!options.wav_path.empty()) {
-    const std::string failure = write_sound(vm, now, options.wav_path);
+    const std::string failure =
+        write_sound(vm, now_fast_tick, options.wav_path);
     if (!failure.empty()) {
       add_message(result.message,
                   "cannot write " + options.wav_path + ": " + failure);
