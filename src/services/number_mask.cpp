@@ -212,8 +212,8 @@ std::string format_item(const MaskField& field, const FormatItem& item) {
 
 std::string format_number(double value) {
   require_finite(value);
-  const Decimal decimal = round_half_up(decimal_of(std::fabs(value)),
-                                  free_format_digits);
+  const Decimal decimal =
+      round_half_up(decimal_of(std::fabs(value)), free_format_digits);
   std::string text(1, value < 0 && !decimal.digits.empty() ? '-' : ' ');
   if (decimal.digits.empty()) {
     text += '0';
@@ -250,7 +250,8 @@ std::string format_numeric_field(double value, int integer_places,
     number.insert(number.begin(), '-');
   }
   const int free_places = integer_places - static_cast<int>(number.size());
-  std::string text(free_places < 0 ? 1 : free_places, free_places < 0 ? '%' : ' ');
+  std::string text(free_places < 0 ? 1 : free_places,
+                   free_places < 0 ? '%' : ' ');
   text += number;
   if (has_point) {
     text += '.';

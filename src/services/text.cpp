@@ -35,8 +35,7 @@ void require(bool valid, const char* message) {
 // drawing off the screen.
 void require_valid_cursor(const TextCursor& cursor) {
   require(cursor.row >= 1 && cursor.row <= text_rows &&
-              cursor.column >= pending_wrap &&
-              cursor.column <= text_columns &&
+              cursor.column >= pending_wrap && cursor.column <= text_columns &&
               cursor.colour <= highest_colour,
           "text cursor off the screen");
 }

@@ -80,12 +80,10 @@ struct FieldCase {
 std::string format_field(double value, const std::string& field) {
   const std::size_t point = field.find('.');
   const bool has_point = point != std::string::npos;
-  const int integer_places =
-      static_cast<int>(has_point ? point : field.size());
+  const int integer_places = static_cast<int>(has_point ? point : field.size());
   const int decimal_places =
       has_point ? static_cast<int>(field.size() - point - 1) : 0;
-  return format_numeric_field(value, integer_places, decimal_places,
-                              has_point);
+  return format_numeric_field(value, integer_places, decimal_places, has_point);
 }
 
 TEST(NumberMask, NumericFieldsRoundPadAndWiden) {
@@ -162,7 +160,9 @@ TEST(NumberMask, UnusableMasksAndItemsAreProgrammingErrors) {
       [] { format_masked("besed", std::vector<FormatItem>{1}); },
       [] { format_masked("", std::vector<FormatItem>{1}); },
       [] { format_masked("###", std::vector<FormatItem>{"abc"}); },
-      [] { format_masked("<#> !", std::vector<FormatItem>{1, 2}); },
+      [] {
+        format_masked("<#> !", std::vector<FormatItem>{1, 2});
+      },
       [=] { format_masked("###", std::vector<FormatItem>{nan}); },
       [=] { format_number(infinity); },
       [=] { format_number(nan); },
