@@ -72,7 +72,7 @@ void draw_head(GraphicsScreen& screen) {
   }
 }
 
-void draw_face(GraphicsScreen& screen) {
+void draw_face_and_neck(GraphicsScreen& screen) {
   // Eyes.
   draw_ellipse(screen, 95, 200, 3, 6, std::nullopt, 0.7);
   draw_ellipse(screen, 105, 200, 3, 6, std::nullopt, 0.7);
@@ -177,7 +177,7 @@ void draw_buttons_and_shoes(GraphicsScreen& screen) {
 void prepare_figure(GraphicsScreen& screen, ImageBank& images) {
   draw_hair(screen);
   draw_head(screen);
-  draw_face(screen);
+  draw_face_and_neck(screen);
   draw_shirt(screen);
   draw_trousers(screen);
   draw_belt_and_hands(screen);
