@@ -40,6 +40,19 @@ struct ReplayArguments {
 ReplayArguments parse_replay_arguments(const std::vector<std::string>& args);
 
 inline constexpr const char* replay_usage =
-    "usage: pelomir-replay [--dir DIR] [--ticks N] [--wav FILE] SCRIPT\n";
+    "usage: pelomir-replay [--dir DIR] [--ticks N] [--wav FILE] SCRIPT\n"
+    "  --dir DIR    where BESEDE.TXT is read and written (default .)\n"
+    "  --ticks N    the clock's tick count since midnight at the start,\n"
+    "               0 to 1573039 (default 0)\n"
+    "  --wav FILE   write what the speaker played, mono 16-bit 44100 Hz\n"
+    "  SCRIPT       a file, or - for standard input; one command a line:\n"
+    "    wait S       S seconds of simulated time pass\n"
+    "    key K        one key: a character as typed, or Esc, Enter,\n"
+    "                 Backspace, Tab, Space, F1 to F10, Left, Right, Up,\n"
+    "                 Down, Home, End, Shift\n"
+    "    type TEXT    each character as a key, each followed by wait 1\n"
+    "    shot FILE    the screen now, as an indexed PNG\n"
+    "  Prints one JSON line; exit status 0, 1 when the program ended with\n"
+    "  an error, 2 for a bad script or option.\n";
 
 }  // namespace pelomir
