@@ -1,17 +1,126 @@
-// Temporary start-up until the rounds are written: opens the screen,
-// waits for a key and ends.
+// The program's start-up in its fixed order and the loop of rounds, with
+// the interlude between them: a prompt in a box and a small animation
+// (the figure hops, or only the highlight moves once he has gone to the
+// gallows) until a key is pressed. Esc there ends the game.
 #include "game/game.h"
 
+#include <string_view>
+
+#include "game/round.h"
+#include "game/statistics.h"
+#include "services/clock.h"
 #include "services/keyboard.h"
 #include "services/program_end.h"
+#include "services/random.h"
 #include "services/system.h"
+#include "services/text.h"
 
 namespace pelomir {
+namespace {
+
+constexpr int prompt_colour = 2;
+constexpr int prompt_row = 25;
+constexpr int prompt_column = 3;
+constexpr std::string_view prompt_text = "<Esc> KONEC, <TIPKA> NADALJUJE";
+constexpr int box_x1 = 11;
+constexpr int box_y1 = 376;
+constexpr int box_x2 = 262;
+constexpr int box_y2 = 408;
+
+// HighlightBlock stamps: two over "<TIPKA>", one over "Esc".
+struct Point {
+  int x;
+  int y;
+};
+constexpr Point key_highlights[] = {{123, 383}, {147, 383}};
+constexpr Point escape_highlight = {24, 383};
+constexpr Point figure_standing = {285, 220};
+constexpr Point figure_raised = {285, 212};
+constexpr double hop_seconds = 0.25;
+constexpr double highlight_seconds = 0.55;
+constexpr int figure_gone_mistakes = 6;
+constexpr char escape = 27;
+
+void stamp(Game& game, const Image& image, Point at) {
+  put_image(game.system.screen, at.x, at.y, image, PutMode::Xor);
+}
+
+void toggle_key_highlight(Game& game) {
+  for (const Point& at : key_highlights) {
+    stamp(game, game.images.highlight_block, at);
+  }
+}
+
+// The figure hops while the highlight goes from "<TIPKA>" to "Esc"; every
+// stamp is xor, so a cycle leaves the screen as it found it.
+void hop_cycle(Game& game) {
+  const Image& figure = game.images.figure_image;
+  const Image& block = game.images.highlight_block;
+  stamp(game, figure, figure_standing);
+  toggle_key_highlight(game);
+  stamp(game, figure, figure_raised);
+  pause(game.system, hop_seconds);
+  toggle_key_highlight(game);
+  stamp(game, figure, figure_raised);
+  stamp(game, block, escape_highlight);
+  stamp(game, figure, figure_standing);
+  pause(game.system, hop_seconds);
+  stamp(game, block, escape_highlight);
+}
+
+void highlight_cycle(Game& game) {
+  const Image& block = game.images.highlight_block;
+  toggle_key_highlight(game);
+  pause(game.system, highlight_seconds);
+  toggle_key_highlight(game);
+  stamp(game, block, escape_highlight);
+  pause(game.system, highlight_seconds);
+  stamp(game, block, escape_highlight);
+}
+
+// Returns the key that ended the interlude.
+std::string show_interlude(Game& game) {
+  GraphicsScreen& screen = game.system.screen;
+  set_text_colour(screen, prompt_colour);
+  locate(screen, prompt_row, prompt_column);
+  print_text(screen, prompt_text);
+  end_line(screen);
+  draw_box(screen, box_x1, box_y1, box_x2, box_y2, prompt_colour);
+  while (!key_waiting(game.system)) {
+    if (game.round.mistakes < figure_gone_mistakes) {
+      hop_cycle(game);
+    } else {
+      highlight_cycle(game);
+    }
+  }
+  return read_key(game.system);
+}
+
+[[noreturn]] void end_with_statistics(Game& game) {
+  clear_screen(game.system.screen);
+  show_end_statistics(game);
+}
+
+}  // namespace
 
 void run_game(Game& game) {
-  open_screen(game.system.screen);
-  wait_for_key(game.system);
-  end_program(game.system);
+  System& system = game.system;
+  bind_f2(system);
+  open_screen(system.screen);
+  game.words.word_count = 0;
+  seed_random(system, clock_seconds(system));
+  load_word_list(system, game.words);
+  prepare_images(system.screen, game.images);
+  for (;;) {
+    // When every word has been given, the game ends as if Esc had been
+    // pressed in the interlude.
+    if (play_round(game) == RoundEnd::NoWordLeft) {
+      end_with_statistics(game);
+    }
+    if (show_interlude(game) == std::string(1, escape)) {
+      end_with_statistics(game);
+    }
+  }
 }
 
 }  // namespace pelomir

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace pelomir {
@@ -14,9 +15,18 @@ struct GameTally {
 };
 
 // The words given as hidden words in this run, compared as exact texts.
+// It grows as long as the run goes on.
 struct PlayedWords {
   std::vector<std::string> words;
+  // How often each text stands in `words`, so that a look-up does not
+  // compare against every word played.
+  std::unordered_map<std::string, int> counts;
 };
+
+bool was_played(const PlayedWords& played, const std::string& word);
+void add_played(PlayedWords& played, const std::string& word);
+// Takes back the word added last.
+void remove_last_played(PlayedWords& played);
 
 struct RoundState {
   std::string hidden_word;

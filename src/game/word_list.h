@@ -3,7 +3,9 @@
 // BESEDE.TXT or the built-in list, and grown by own words.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +17,9 @@ struct System;
 inline constexpr int word_list_capacity = 3000;
 inline constexpr int word_file_load_limit = 2999;
 inline constexpr const char* word_file_name = "BESEDE.TXT";
+// A hostile file cannot make one entry take more memory than this; the
+// rest of such an entry is skipped up to its separator.
+inline constexpr std::size_t word_entry_byte_limit = 32767;
 
 struct WordList {
   // Entries 1 to word_count are the words; entry 0 is never used.
@@ -29,6 +34,24 @@ struct WordList {
 // page 852 into the letter code; case is left alone.
 std::string normalise_letters(std::string_view text);
 
+// The capitals conversion of typed keys: a-z and the small national
+// letters of code page 852 that have a capital there.
+std::string keyboard_capitals(std::string_view text);
+
+// True for a character the letter prompt can return: codes 33 to 124 as
+// they come out of the capitals conversion and normalise_letters.
+bool is_guessable_letter(char letter);
+// True when a round on this word can be won: it holds at least one letter
+// to guess, and every character is a blank or a guessable letter.
+bool is_drawable_word(std::string_view word);
+
+// The entries of the built-in list in order, the end marker KONEC last.
+std::span<const std::string_view> builtin_words();
+
+// The entries a word file with these bytes gives, as load_word_list reads
+// them: the item syntax, the letter code, at most word_file_load_limit.
+std::vector<std::string> read_word_entries(std::string_view bytes);
+
 // Fills the list from the word file when it exists, else from the built-in
 // list, and sounds the source's signal.
 void load_word_list(System& system, WordList& words);
@@ -37,7 +60,8 @@ struct AddWordOutcome {
   enum Kind { Present, Full, Added } kind = Added;
   int index = 0;  // for Present: the first equal entry
 };
-// Adds an own word (longer than 2 characters) and appends it to the file.
+// Adds an own word (longer than 2 characters) and appends it to the file
+// as one CR LF line; a failure to write ends the program.
 AddWordOutcome add_word(WordList& words, const std::string& word);
 
 }  // namespace pelomir

@@ -1,0 +1,192 @@
+// The guess loop: every accepted letter sounds, vowels are refused during
+// the first letters of a round, a repeated letter costs nothing, a wrong
+// one adds a gallows stage, and the last hidden letter wins the round.
+#include "game/guesses.h"
+
+#include <string_view>
+
+#include "draw/caron.h"
+#include "draw/gallows.h"
+#include "game/game.h"
+#include "game/letter_input.h"
+#include "game/round.h"
+#include "services/music.h"
+#include "services/system.h"
+#include "services/text.h"
+
+namespace pelomir {
+namespace {
+
+constexpr std::string_view letter_tone = "O5E32";
+constexpr std::string_view vowel_tone = "O0L64CC+CC+CC+CC+O6C";
+constexpr std::string_view repeat_tone = "O1L64GG+GG+GG+GG+";
+
+constexpr std::string_view vowels = "AEIOU";
+constexpr int word_row = 10;
+constexpr int mistakes_row = 15;
+constexpr int losing_mistakes = 8;
+
+// The F2 hint of row 29 goes after the first letter.
+constexpr int hint_box_x1 = 100;
+constexpr int hint_box_y1 = 445;
+constexpr int hint_box_x2 = 450;
+constexpr int hint_box_y2 = 460;
+
+// The vowel warning on row 23, with the caron of SE drawn over its s.
+constexpr int warning_colour = 12;
+constexpr int warning_row = 23;
+constexpr int warning_column = 3;
+constexpr std::string_view warning_text = "SAMOGLASNIKI NISO sE DOVOLJENI!";
+constexpr std::string_view warning_blanks = "                               ";
+constexpr int warning_caron_x = 160;
+constexpr int warning_caron_y = 353;
+constexpr std::string_view warning_caron_macro = "C12F2E3";
+constexpr int letter_colour = 11;
+
+// The win: the congratulation, the speech balloon, the result line and
+// its frame.
+constexpr int congratulation_row = 18;
+constexpr int congratulation_column = 10;
+constexpr std::string_view congratulation = "CESTITAM!";
+constexpr int win_colour = 14;
+constexpr int figure_gone_mistakes = 6;
+constexpr int standing_text_row = 14;
+constexpr int standing_text_column = 41;
+constexpr std::string_view standing_text = "*!#";
+constexpr int gallows_text_row = 9;
+constexpr int gallows_text_column = 71;
+constexpr std::string_view gallows_text = "UH!";
+constexpr int balloon_colour = 7;
+constexpr double balloon_radius = 15.0;
+constexpr double balloon_aspect = 0.75;
+constexpr int result_row = 20;
+constexpr int result_column = 3;
+constexpr std::string_view no_mistakes_text = "  UGANIL SI BREZ NAPAKE!";
+constexpr std::string_view one_mistake_text = "UGANIL SI Z ENO SAMO NAPAKO";
+constexpr std::string_view two_mistakes_mask = " UGANIL SI Z <#> NAPAKAMI!";
+constexpr std::string_view more_mistakes_mask = " UGANIL SI S <#> NAPAKAMI!";
+constexpr int count_highlight_x = 120;
+constexpr int count_highlight_y = 303;
+constexpr int win_frame_colour = 14;
+
+void refuse_vowel(Game& game) {
+  GraphicsScreen& screen = game.system.screen;
+  play_music(game.system, vowel_tone);
+  set_text_colour(screen, warning_colour);
+  locate(screen, warning_row, warning_column);
+  print_text(screen, warning_text);
+  set_pixel(screen, warning_caron_x, warning_caron_y, 2);
+  draw_macro(screen, warning_caron_macro);
+  set_text_colour(screen, letter_colour);
+}
+
+void show_result_line(GraphicsScreen& screen, int mistakes) {
+  locate(screen, result_row, result_column);
+  if (mistakes == 0) {
+    print_text(screen, no_mistakes_text);
+  } else if (mistakes == 1) {
+    print_text(screen, one_mistake_text);
+  } else {
+    // Two takes the Z form (Z DVEMA), three and more the S form.
+    print_formatted(screen,
+                    mistakes == 2 ? two_mistakes_mask : more_mistakes_mask,
+                    {static_cast<double>(mistakes), std::string("!")});
+    end_line(screen);
+  }
+}
+
+void show_win(Game& game) {
+  GraphicsScreen& screen = game.system.screen;
+  const int mistakes = game.round.mistakes;
+  locate(screen, congratulation_row, congratulation_column);
+  print_text(screen, congratulation);
+  set_text_colour(screen, win_colour);
+  stamp_caron_cyan(screen, game.images, congratulation_row,
+                   congratulation_column);
+  if (mistakes < figure_gone_mistakes) {
+    locate(screen, standing_text_row, standing_text_column);
+    print_text(screen, standing_text);
+    draw_ellipse(screen, 332, 214, balloon_radius, balloon_colour, std::nullopt,
+                 balloon_aspect);
+  } else {
+    set_text_colour(screen, letter_colour);
+    locate(screen, gallows_text_row, gallows_text_column);
+    print_text(screen, gallows_text);
+    draw_ellipse(screen, 570, 134, balloon_radius, balloon_colour, std::nullopt,
+                 balloon_aspect);
+    draw_line(screen, 569, 146, 557, 151, balloon_colour);
+  }
+  show_result_line(screen, mistakes);
+  if (mistakes >= 2) {
+    put_image(screen, count_highlight_x, count_highlight_y,
+              game.images.highlight_block, PutMode::Xor);
+  }
+  draw_box(screen, 3, 260, 238, 332, win_frame_colour);
+  ++game.tally.words_guessed;
+}
+
+// Shows the letter in every place of the word that holds it. True when
+// the last hidden letter was among them.
+bool reveal_letter(Game& game, char letter, bool& hit) {
+  RoundState& round = game.round;
+  for (int i = 1; i <= round.word_length; ++i) {
+    if (round.hidden_word[static_cast<std::size_t>(i - 1)] != letter) {
+      continue;
+    }
+    show_word_letter(game.system.screen, game.images, word_row, 2 * i + 1,
+                     letter);
+    hit = true;
+    --round.letters_left;
+    if (round.letters_left == 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+GuessOutcome play_guesses(Game& game) {
+  GraphicsScreen& screen = game.system.screen;
+  RoundState& round = game.round;
+  for (;;) {
+    bool hit = false;
+    if (round.letters_entered == 1) {
+      fill_box(screen, hint_box_x1, hint_box_y1, hint_box_x2, hint_box_y2, 0);
+    }
+    const std::string letter_text = read_letter(game);
+    const char letter = letter_text[0];
+    if (letter == own_word_marker) {
+      return GuessOutcome::OwnWordRequested;
+    }
+    play_music(game.system, letter_tone);
+    ++round.letters_entered;
+    const bool vowel = vowels.find(letter) != std::string_view::npos;
+    if (vowel && round.letters_entered <= round.vowel_lock) {
+      refuse_vowel(game);
+    } else if (round.used_letters.find(letter) == std::string::npos) {
+      round.used_letters.push_back(letter);
+      locate(screen, warning_row, warning_column);
+      print_text(screen, warning_blanks);
+      if (reveal_letter(game, letter, hit)) {
+        show_win(game);
+        return GuessOutcome::Won;
+      }
+    } else {
+      play_music(game.system, repeat_tone);
+      hit = true;
+    }
+    if (!hit) {
+      ++round.mistakes;
+      note_round(game);
+      show_word_letter(screen, game.images, mistakes_row,
+                       2 * round.mistakes + 10, letter);
+      draw_gallows_stage(game.system, game.images, round, round.mistakes);
+      if (round.mistakes >= losing_mistakes) {
+        return GuessOutcome::Lost;
+      }
+    }
+  }
+}
+
+}  // namespace pelomir

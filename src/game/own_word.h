@@ -1,0 +1,12 @@
+// The field in which a second player types a word of their own.
+#pragma once
+
+namespace pelomir {
+
+struct Game;
+
+// Replaces hidden_word with the typed text (possibly empty), ended by
+// Enter or Esc.
+void enter_own_word(Game& game);
+
+}  // namespace pelomir

@@ -1,0 +1,78 @@
+// The word list of the run: filled once at start from the word file or the
+// built-in list, each with its signal, and grown by own words, which are
+// also appended to the word file.
+#include "game/word_list.h"
+
+#include <algorithm>
+
+#include "game/word_file.h"
+#include "services/music.h"
+#include "services/system.h"
+
+namespace pelomir {
+namespace {
+
+constexpr std::string_view file_signal = "O6C32";
+
+void store_entries(WordList& words, const std::vector<std::string>& entries) {
+  words.entries.assign(word_list_capacity + 1, std::string());
+  const std::size_t count =
+      std::min(entries.size(), static_cast<std::size_t>(word_file_load_limit));
+  for (std::size_t i = 0; i < count; ++i) {
+    words.entries[i + 1] = entries[i];
+  }
+  words.word_count = static_cast<std::int16_t>(count);
+}
+
+void store_builtin_list(WordList& words) {
+  words.entries.assign(word_list_capacity + 1, std::string());
+  std::int16_t count = 0;
+  for (const std::string_view entry : builtin_words()) {
+    ++count;
+    words.entries[static_cast<std::size_t>(count)] = std::string(entry);
+  }
+  words.word_count = count;
+  words.from_file = false;
+}
+
+}  // namespace
+
+void load_word_list(System& system, WordList& words) {
+  if (find_word_file(words.file_path) == WordFileKind::Ordinary) {
+    const std::optional<std::vector<std::string>> entries =
+        read_word_file(words.file_path);
+    // A file without one word a round can be played on would leave the
+    // game nothing to draw; this run then plays the built-in list, and
+    // own words still go into the file.
+    if (entries && std::any_of(entries->begin(), entries->end(),
+                               [](const std::string& entry) {
+                                 return is_drawable_word(entry);
+                               })) {
+      store_entries(words, *entries);
+      words.from_file = true;
+      play_music(system, file_signal);
+      return;
+    }
+  }
+  store_builtin_list(words);
+  beep(system);
+}
+
+AddWordOutcome add_word(WordList& words, const std::string& word) {
+  for (int i = 1; i <= words.word_count; ++i) {
+    if (words.entries[static_cast<std::size_t>(i)] == word) {
+      return AddWordOutcome{AddWordOutcome::Present, i};
+    }
+  }
+  if (words.word_count >= word_list_capacity) {
+    return AddWordOutcome{AddWordOutcome::Full, 0};
+  }
+  // The file first: when it cannot be written the program ends with the
+  // list as it was.
+  append_word_line(words.file_path, word);
+  ++words.word_count;
+  words.entries[static_cast<std::size_t>(words.word_count)] = word;
+  return AddWordOutcome{AddWordOutcome::Added, words.word_count};
+}
+
+}  // namespace pelomir
