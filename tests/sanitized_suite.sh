@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Builds the unit and replay tests once more with AddressSanitizer and
+# UndefinedBehaviorSanitizer, in a build tree of their own, and runs them.
+# Usage: sanitized_suite.sh SOURCE_DIR WORK_DIR
+set -euo pipefail
+source_dir="$1"; work="$2"
+cmake -S "$source_dir" -B "$work" -DCMAKE_BUILD_TYPE=Debug \
+  -DPELOMIR_SANITIZE=ON -DPELOMIR_BENCH=OFF >/dev/null
+cmake --build "$work" --target pelomir_tests -j"$(nproc)" >/dev/null
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+"$work/tests/pelomir_tests" --gtest_brief=1
