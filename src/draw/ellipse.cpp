@@ -3,6 +3,7 @@
 // the screen shows it. Angles below zero also draw a radius to their point.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <numbers>
 #include <vector>
 
@@ -48,8 +49,29 @@ struct Offset {
   long long dy = 0;  // screen direction: positive is down
 };
 
-// One quadrant of the midpoint ellipse, as offsets with dx, dy >= 0; the
-// other three are its mirror images.
+// Where the walk turns through a right angle (a step across, then one
+// down) the pixel in the elbow doubles the line; without it the two
+// neighbours still touch corner to corner and the outline stays one pixel
+// wide.
+std::vector<Offset> without_elbows(const std::vector<Offset>& walk) {
+  std::vector<Offset> kept;
+  kept.reserve(walk.size());
+  for (std::size_t i = 0; i < walk.size(); ++i) {
+    if (!kept.empty() && i + 1 < walk.size()) {
+      const Offset& before = kept.back();
+      const Offset& after = walk[i + 1];
+      if (std::llabs(before.dx - after.dx) == 1 &&
+          std::llabs(before.dy - after.dy) == 1) {
+        continue;
+      }
+    }
+    kept.push_back(walk[i]);
+  }
+  return kept;
+}
+
+// One quadrant of the midpoint ellipse from (0, ry) to (rx, 0), as offsets
+// with dx, dy >= 0; the other three are its mirror images.
 std::vector<Offset> quadrant_outline(const Radii& r) {
   const long long a2 = r.rx * r.rx;
   const long long b2 = r.ry * r.ry;
@@ -78,7 +100,11 @@ std::vector<Offset> quadrant_outline(const Radii& r) {
     --y;
     d += 4 * a2 * (1 - 2 * y);
   }
-  return points;
+  // A very flat ellipse can leave the second stretch short of its end.
+  for (long long end_x = points.back().dx + 1; end_x <= r.rx; ++end_x) {
+    points.push_back({end_x, 0});
+  }
+  return without_elbows(points);
 }
 
 // The place of an offset around the ellipse, 0 to 2 pi, anticlockwise on
