@@ -269,6 +269,9 @@ void SquareWave::State::render_block(std::int16_t* out, std::size_t count) {
 
 SquareWave::SquareWave(int sample_rate, std::uint64_t origin_fast_tick)
     : state_(new State) {
+  // The table is built here, on the caller's thread, rather than on the
+  // first render, which may run on the audio thread.
+  band_limited_kernel();
   state_->sample_rate = sample_rate > 0 ? sample_rate : default_sample_rate;
   state_->origin_fast_tick = origin_fast_tick;
   state_->origin_count =

@@ -23,8 +23,9 @@ constexpr std::uint64_t start = 1000 * fast_ticks_per_clock_tick;
 constexpr int level = 9830;  // the wave's high level
 
 // Where a fast tick lies in the samples of a wave that began at `origin`.
-double sample_at(std::uint64_t origin, std::uint64_t fast_tick) {
-  return static_cast<double>(fast_tick - origin) * 2048.0 * sample_rate /
+double sample_at(std::uint64_t origin, std::uint64_t fast_tick,
+                 double rate = sample_rate) {
+  return static_cast<double>(fast_tick - origin) * 2048.0 * rate /
          timer_input_hz;
 }
 
@@ -54,7 +55,7 @@ double offset(const std::vector<std::int16_t>& x) {
 
 // Frequency from the rising zero crossings between two sample times.
 double pitch_hz(const std::vector<std::int16_t>& x, double from, double to,
-                std::size_t* crossings) {
+                double rate, std::size_t* crossings) {
   std::vector<double> at;
   for (std::size_t i = 1; i < x.size(); ++i) {
     const auto t = static_cast<double>(i);
@@ -67,8 +68,7 @@ double pitch_hz(const std::vector<std::int16_t>& x, double from, double to,
   if (at.size() < 2) {
     return 0;
   }
-  return sample_rate * static_cast<double>(at.size() - 1) /
-         (at.back() - at.front());
+  return rate * static_cast<double>(at.size() - 1) / (at.back() - at.front());
 }
 
 // Amplitude of one frequency in a Blackman-Harris window of the samples.
@@ -114,28 +114,36 @@ double worst_alias_below_db(const std::vector<std::int16_t>& x,
 }
 
 TEST(SquareWave, HighGameToneHasItsPitchAndLengthInTheSamples) {
-  // "O6C32": C of octave 6 for 32 fast ticks, then 4 of silence.
+  // "O6C32": C of octave 6 for 32 fast ticks, then 4 of silence, at the
+  // usual rate and at rates an audio device may offer instead.
   const Note note{start, 282, 32, 4};
   const std::uint64_t origin = start - 32;
-  const std::vector<std::int16_t> x = render_notes({note}, origin, start + 96);
-  const double begin = onset(x);
-  const double end = offset(x);
-  EXPECT_NEAR(begin, sample_at(origin, start), 1.0);
-  EXPECT_NEAR(end, sample_at(origin, start + 32), 1.0);
-  const double length_ms = (end - begin) / sample_rate * 1000;
-  EXPECT_NEAR(length_ms, 32 * 2048 / timer_input_hz * 1000, 1000 / sample_rate);
-  std::size_t crossings = 0;
-  const double hz = pitch_hz(x, begin, end, &crossings);
-  EXPECT_NEAR(hz, timer_input_hz / 282, 0.5);
-  EXPECT_EQ(crossings, 232U);
-  RecordProperty("pitch_hz", std::to_string(hz));
-  RecordProperty("length_ms", std::to_string(length_ms));
-  // Silent before the edge's ripple and after the end's.
-  for (std::size_t i = 0; i + 20 < static_cast<std::size_t>(begin); ++i) {
-    ASSERT_EQ(x[i], 0) << i;
-  }
-  for (std::size_t i = static_cast<std::size_t>(end) + 20; i < x.size(); ++i) {
-    ASSERT_EQ(x[i], 0) << i;
+  for (const int rate : {default_sample_rate, 48000, 22050}) {
+    SCOPED_TRACE(rate);
+    const std::vector<std::int16_t> x =
+        render_notes({note}, origin, start + 96, rate);
+    const double begin = onset(x);
+    const double end = offset(x);
+    EXPECT_NEAR(begin, sample_at(origin, start, rate), 1.0);
+    EXPECT_NEAR(end, sample_at(origin, start + 32, rate), 1.0);
+    const double length_ms = (end - begin) / rate * 1000;
+    EXPECT_NEAR(length_ms, 32 * 2048 / timer_input_hz * 1000, 1000.0 / rate);
+    std::size_t crossings = 0;
+    const double hz = pitch_hz(x, begin, end, rate, &crossings);
+    EXPECT_NEAR(hz, timer_input_hz / 282, 0.5);
+    EXPECT_EQ(crossings, 232U);
+    if (rate == default_sample_rate) {
+      RecordProperty("pitch_hz", std::to_string(hz));
+      RecordProperty("length_ms", std::to_string(length_ms));
+    }
+    // Silent before the edge's ripple and after the end's.
+    for (std::size_t i = 0; i + 20 < static_cast<std::size_t>(begin); ++i) {
+      ASSERT_EQ(x[i], 0) << i;
+    }
+    for (std::size_t i = static_cast<std::size_t>(end) + 20; i < x.size();
+         ++i) {
+      ASSERT_EQ(x[i], 0) << i;
+    }
   }
 }
 
