@@ -46,7 +46,8 @@ struct SoundQueue {
 // string does. A bad command or number is error 5.
 std::vector<MusicNote> parse_music(MusicState& state, std::string_view macro);
 
-// Puts a note on the timeline as of `now` and returns it with its start.
+// Puts a note on the timeline as of `now` (forgetting the notes already
+// over) and returns it with its start.
 Note queue_note(SoundQueue& queue, std::uint64_t now_fast_ticks,
                 std::uint16_t divisor, std::uint32_t tone_fast_ticks,
                 std::uint32_t gap_fast_ticks);
