@@ -1,0 +1,24 @@
+// Any bytes as a word file: the reader must give entries and never crash,
+// keep at most 2999 of them, and keep no entry longer than its bound, so a
+// hostile file cannot make the game's memory grow without end.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "game/word_list.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
+                                      std::size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  const auto entries = pelomir::read_word_entries(bytes);
+  if (entries.size() > static_cast<std::size_t>(pelomir::word_file_load_limit)) {
+    std::abort();
+  }
+  for (const auto& entry : entries) {
+    if (entry.size() > 32767) {
+      std::abort();
+    }
+  }
+  return 0;
+}
