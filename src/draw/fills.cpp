@@ -2,6 +2,7 @@
 // lines with a list of seeds and a visited map, so a pixel is judged on
 // its colour before anything of this fill has touched it and nothing
 // recurses, however large or ragged the region.
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -20,18 +21,20 @@ struct Seed {
 };
 
 // Paints the 4-connected region around (x, y) of pixels that are not
-// `border`, giving pixel (px, py) the colour colour_at(px, py).
-template <typename ColourAt>
+// `border`; paint_run(line, y, left, right) colours one run of it.
+template <typename PaintRun>
 void fill_region(GraphicsScreen& screen, int x, int y, std::uint8_t border,
-                 ColourAt colour_at) {
+                 PaintRun paint_run) {
   if (!on_screen(x, y) || screen.pixels[pixel_index(x, y)] == border) {
     return;
   }
-  std::vector<std::uint8_t> visited(screen.pixels.size(), 0);
   std::uint8_t* const pixels = screen.pixels.data();
-  const auto open = [&](std::size_t i) {
-    return visited[i] == 0 && pixels[i] != border;
-  };
+  // Closed: border on the screen as it was, or already part of a run.
+  // Judging only this map lets the runs be painted at once.
+  std::vector<std::uint8_t> closed(screen.pixels.size());
+  for (std::size_t i = 0; i < closed.size(); ++i) {
+    closed[i] = pixels[i] == border ? 1 : 0;
+  }
 
   std::vector<Seed> seeds;
   seeds.reserve(screen_height * 4);
@@ -39,35 +42,38 @@ void fill_region(GraphicsScreen& screen, int x, int y, std::uint8_t border,
   while (!seeds.empty()) {
     const Seed seed = seeds.back();
     seeds.pop_back();
-    const std::size_t row = pixel_index(0, seed.y);
-    if (!open(row + seed.x)) {
+    std::uint8_t* const line = closed.data() + pixel_index(0, seed.y);
+    if (line[seed.x] != 0) {
       continue;
     }
     int left = seed.x;
-    while (left > 0 && open(row + left - 1)) {
+    while (left > 0 && line[left - 1] == 0) {
       --left;
     }
     int right = seed.x;
-    while (right < screen_width - 1 && open(row + right + 1)) {
+    while (right < screen_width - 1 && line[right + 1] == 0) {
       ++right;
     }
-    for (int px = left; px <= right; ++px) {
-      visited[row + px] = 1;
-      pixels[row + px] = colour_at(px, seed.y);
-    }
-    // One seed for every run of open pixels above and below this one.
+    std::fill(line + left, line + right + 1, std::uint8_t{1});
+    paint_run(pixels + pixel_index(0, seed.y), seed.y, left, right);
+    // One seed for every open run above and below this one.
     for (const int ny : {seed.y - 1, seed.y + 1}) {
       if (ny < 0 || ny >= screen_height) {
         continue;
       }
-      const std::size_t next_row = pixel_index(0, ny);
-      bool in_run = false;
-      for (int px = left; px <= right; ++px) {
-        const bool is_open = open(next_row + px);
-        if (is_open && !in_run) {
-          seeds.push_back({px, ny});
+      const std::uint8_t* const next = closed.data() + pixel_index(0, ny);
+      int px = left;
+      while (px <= right) {
+        while (px <= right && next[px] != 0) {
+          ++px;
         }
-        in_run = is_open;
+        if (px > right) {
+          break;
+        }
+        seeds.push_back({px, ny});
+        while (px <= right && next[px] == 0) {
+          ++px;
+        }
       }
     }
   }
@@ -102,7 +108,10 @@ void flood_fill(GraphicsScreen& screen, int x, int y, int fill_colour,
   const std::uint8_t fill = palette_number(fill_colour);
   const std::uint8_t border =
       palette_number(border_colour.value_or(fill_colour));
-  fill_region(screen, x, y, border, [fill](int, int) { return fill; });
+  fill_region(screen, x, y, border,
+              [fill](std::uint8_t* line, int, int left, int right) {
+                std::fill(line + left, line + right + 1, fill);
+              });
   screen.point_x = x;
   screen.point_y = y;
   screen.changed = true;
@@ -116,11 +125,14 @@ void pattern_fill(GraphicsScreen& screen, int x, int y,
   }
   const PatternColours colours = pattern_colours(pattern);
   const std::size_t rows = colours.rows.size();
-  fill_region(screen, x, y, palette_number(border_colour),
-              [&colours, rows](int px, int py) {
-                return colours.rows[static_cast<std::size_t>(py) % rows]
-                                   [static_cast<std::size_t>(px) % 8];
-              });
+  fill_region(
+      screen, x, y, palette_number(border_colour),
+      [&colours, rows](std::uint8_t* line, int py, int left, int right) {
+        const auto& row = colours.rows[static_cast<std::size_t>(py) % rows];
+        for (int px = left; px <= right; ++px) {
+          line[px] = row[static_cast<std::size_t>(px) % 8];
+        }
+      });
   screen.point_x = x;
   screen.point_y = y;
   screen.changed = true;
