@@ -48,6 +48,10 @@ struct Arc {
 // Pixel access for drawing code and tests; off-screen reads give 0.
 std::uint8_t pixel_at(const GraphicsScreen& screen, int x, int y);
 
+// The operations below draw at once, skip what falls off the screen, set
+// `changed` and leave the graphics point where each one says. Colours are
+// palette numbers: only their low four bits count.
+
 void open_screen(GraphicsScreen& screen);
 void clear_screen(GraphicsScreen& screen);
 void set_pixel(GraphicsScreen& screen, int x, int y, int colour);
@@ -58,6 +62,9 @@ void draw_box(GraphicsScreen& screen, int x1, int y1, int x2, int y2,
               int colour);
 void fill_box(GraphicsScreen& screen, int x1, int y1, int x2, int y2,
               int colour);
+// Radii round half to even, 0 counting as 1; an arc runs anticlockwise
+// from the point of its start angle to that of its end angle, and a
+// negative angle adds a line from the centre to its point.
 void draw_ellipse(GraphicsScreen& screen, int cx, int cy, double radius,
                   int colour, std::optional<Arc> arc = std::nullopt,
                   double aspect = 1.0);
