@@ -43,12 +43,14 @@ inline bool cell_shows(const Pixels& pixels, int row, int column,
 // The characters the cells show, printable ASCII first. A caron mark over
 // a cell covers its top two lines, so a cell that matches no glyph whole
 // is matched without them. '\x7f' stands for a cell no glyph fits.
+// `last_line` leaves out lines a frame runs through.
 inline std::string cell_text(const Pixels& pixels, int row, int column,
-                             int length) {
+                             int length, int last_line = 15) {
   std::string text;
   for (int c = column; c < column + length; ++c) {
     char found = '\x7f';
-    for (const auto& [first, last] : {std::pair{0, 15}, std::pair{2, 15}}) {
+    for (const auto& [first, last] :
+         {std::pair{0, last_line}, std::pair{2, last_line}}) {
       for (int code = 32; code < 127 && found == '\x7f'; ++code) {
         if (cell_shows(pixels, row, c,
                        font_8x16[static_cast<std::size_t>(code)], first,
