@@ -1,1 +1,294 @@
-// The SDL window, speaker, keyboard and clock.
+// The SDL machine: starts SDL (refusing to run on an invisible display),
+// owns the window and the speaker, turns SDL's events into the key events
+// and close request of the game, and keeps the real clock.
+#include "platform/sdl/sdl_machine.h"
+
+#include <SDL.h>
+#include <poll.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
+#include <deque>
+#include <string_view>
+
+#include "platform/code_page.h"
+#include "platform/sdl/real_clock.h"
+#include "platform/sdl/sdl_audio.h"
+#include "platform/sdl/sdl_keys.h"
+#include "platform/sdl/sdl_video.h"
+
+namespace pelomir {
+namespace {
+
+// Keys beyond this many, not yet taken by the game, are dropped, as a
+// full PC keyboard buffer drops them.
+constexpr std::size_t key_queue_size = 64;
+// Wake up at least this often even when nothing happens.
+constexpr std::uint64_t longest_sleep_ms = 1000;
+// Asking the display for events costs a round of system calls. A poll
+// this soon after the last look finds nothing new worth that cost...
+constexpr std::uint64_t look_interval_fast_ticks = 1;
+// ... and a wait on the display connection alone misses what SDL makes
+// up itself (a signal's quit), so SDL is asked at least this often.
+constexpr std::uint64_t pump_interval_fast_ticks = 58;  // about 0.1 s
+
+// SDL's drivers that show nothing: a game window on them is invisible.
+constexpr std::string_view invisible_video_drivers[] = {"offscreen", "dummy",
+                                                        "evdev"};
+
+bool environment_has(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0';
+}
+
+// Sets a hint to our default unless the user chose a value.
+void default_hint(const char* hint, const char* variable, const char* value) {
+  if (!environment_has(variable) && SDL_GetHint(hint) == nullptr) {
+    SDL_SetHint(hint, value);
+  }
+}
+
+std::uint64_t local_day_ns() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  std::tm local{};
+  localtime_r(&now.tv_sec, &local);
+  const std::uint64_t seconds =
+      static_cast<std::uint64_t>(local.tm_hour) * 3600 +
+      static_cast<std::uint64_t>(local.tm_min) * 60 +
+      static_cast<std::uint64_t>(local.tm_sec);
+  return seconds * 1'000'000'000 + static_cast<std::uint64_t>(now.tv_nsec);
+}
+
+// SDL with its video subsystem, on a display the user can see.
+class VideoSubsystem {
+ public:
+  VideoSubsystem() {
+    SDL_SetMainReady();
+    // The software renderer shows the first picture soonest and in the
+    // least memory; a user with other wishes sets SDL's own variables.
+    default_hint(SDL_HINT_RENDER_DRIVER, "SDL_RENDER_DRIVER", "software");
+    default_hint(SDL_HINT_FRAMEBUFFER_ACCELERATION,
+                 "SDL_FRAMEBUFFER_ACCELERATION", "0");
+    const bool driver_chosen = environment_has("SDL_VIDEODRIVER");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      const std::string why = SDL_GetError();
+      SDL_Quit();
+      if (!driver_chosen && !environment_has("DISPLAY") &&
+          !environment_has("WAYLAND_DISPLAY")) {
+        throw SdlStartError(
+            "no display to open the window on (neither DISPLAY nor "
+            "WAYLAND_DISPLAY is set); start Pelomir on a desktop");
+      }
+      throw SdlStartError("cannot open the display: " + why);
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string_view name = driver != nullptr ? driver : "";
+    if (!driver_chosen && std::find(std::begin(invisible_video_drivers),
+                                    std::end(invisible_video_drivers), name) !=
+                              std::end(invisible_video_drivers)) {
+      SDL_Quit();
+      throw SdlStartError(
+          "no display to open the window on (SDL found only "
+          "its invisible \"" +
+          std::string(name) + "\" video driver); start Pelomir on a desktop");
+    }
+  }
+  ~VideoSubsystem() { SDL_Quit(); }
+  VideoSubsystem(const VideoSubsystem&) = delete;
+  VideoSubsystem& operator=(const VideoSubsystem&) = delete;
+};
+
+}  // namespace
+
+std::string desktop_text(std::string_view bytes) {
+  const std::u32string decoded = utf8_decode(bytes);
+  if (std::find(decoded.begin(), decoded.end(), U'\uFFFD') == decoded.end()) {
+    return std::string(bytes);
+  }
+  return cp852_to_utf8(bytes);
+}
+
+struct SdlMachine::Impl {
+  Impl()
+      : start_fast_ticks(fast_ticks_from_day_ns(local_day_ns())),
+        start_counter(SDL_GetPerformanceCounter()),
+        counter_hz(SDL_GetPerformanceFrequency()),
+        audio(now()) {
+    SDL_StartTextInput();
+  }
+
+  std::uint64_t now() const {
+    return start_fast_ticks +
+           fast_ticks_from_counter(SDL_GetPerformanceCounter() - start_counter,
+                                   counter_hz);
+  }
+
+  void push(const KeyEvent& event) {
+    if (keys.size() < key_queue_size) {
+      keys.push_back(event);
+    }
+  }
+
+  void take(const SDL_Event& event) {
+    switch (event.type) {
+      case SDL_QUIT:
+        closing = true;
+        break;
+      case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+          closing = true;
+        } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                   event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+          video.redraw();
+          display_unread = true;
+        }
+        break;
+      case SDL_KEYDOWN: {
+        const KeyDown down = translate_key_down(event.key);
+        if (down.toggles_fullscreen) {
+          if (event.key.repeat == 0) {
+            video.toggle_fullscreen();
+            display_unread = true;
+          }
+          text_scan = 0;
+          break;
+        }
+        text_scan = down.event.scan;
+        push(down.event);
+        break;
+      }
+      case SDL_TEXTINPUT:
+        for (const KeyEvent& key : translate_text(event.text.text, text_scan)) {
+          push(key);
+        }
+        text_scan = 0;
+        break;
+      default:
+        break;
+    }
+  }
+
+  // Takes in every event SDL has; afterwards nothing is left unread.
+  void drain() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+      take(event);
+    }
+    last_pump_fast_tick = last_look_fast_tick = now();
+    display_unread = false;
+  }
+
+  bool looked_just_now() {
+    return now() < last_look_fast_tick + look_interval_fast_ticks;
+  }
+
+  // Sleeps on the X11 connection; events arrive there. Anything SDL's
+  // drawing may have read off the connection meanwhile is taken in first.
+  void wait_on_connection(int fd, int sleep_ms) {
+    if (display_unread ||
+        now() >= last_pump_fast_tick + pump_interval_fast_ticks) {
+      drain();
+      if (closing || !keys.empty()) {
+        return;
+      }
+    }
+    pollfd connection{fd, POLLIN, 0};
+    if (poll(&connection, 1, sleep_ms) > 0) {
+      drain();
+    } else {
+      last_look_fast_tick = now();
+    }
+  }
+
+  const std::uint64_t start_fast_ticks;
+  const Uint64 start_counter;
+  const Uint64 counter_hz;
+  VideoSubsystem subsystem;
+  SdlVideo video;
+  SdlAudio audio;
+  std::deque<KeyEvent> keys;
+  std::uint8_t text_scan = 0;  // the scan code of the key whose text comes
+  std::uint64_t last_pump_fast_tick = 0;  // SDL last asked for events
+  std::uint64_t last_look_fast_tick = 0;  // last known to have none
+  bool display_unread = true;             // drawing may have read events unseen
+  bool closing = false;
+};
+
+SdlMachine::SdlMachine() : impl_(std::make_unique<Impl>()) {}
+
+SdlMachine::~SdlMachine() = default;
+
+std::uint64_t SdlMachine::now_fast_ticks() {
+  return impl_->now();
+}
+
+void SdlMachine::present(const Pixels& pixels) {
+  impl_->video.show(pixels);
+  impl_->display_unread = true;
+}
+
+std::optional<KeyEvent> SdlMachine::poll_key() {
+  if (impl_->keys.empty() && !impl_->looked_just_now()) {
+    impl_->drain();
+  }
+  if (impl_->keys.empty()) {
+    return std::nullopt;
+  }
+  const KeyEvent key = impl_->keys.front();
+  impl_->keys.pop_front();
+  return key;
+}
+
+void SdlMachine::wait_until(std::uint64_t fast_tick) {
+  if (impl_->closing || !impl_->keys.empty()) {
+    return;
+  }
+  const std::uint64_t now = impl_->now();
+  if (fast_tick <= now) {
+    return;
+  }
+  const int sleep_ms = static_cast<int>(
+      std::min(ms_covering(fast_tick - now), longest_sleep_ms));
+  const int fd = impl_->video.connection_fd();
+  if (fd >= 0) {
+    // SDL's own wait asks the X server for events three times over; a
+    // sleep on the connection is most of what a waiting prompt saves.
+    impl_->wait_on_connection(fd, sleep_ms);
+    return;
+  }
+  SDL_Event event;
+  if (SDL_WaitEventTimeout(&event, sleep_ms) != 0) {
+    impl_->take(event);
+    impl_->drain();
+  } else {
+    impl_->last_look_fast_tick = impl_->now();
+  }
+}
+
+void SdlMachine::play_note(const Note& note) {
+  impl_->audio.add_note(note, impl_->now());
+}
+
+void SdlMachine::stop_sound() {
+  impl_->audio.stop(impl_->now());
+}
+
+bool SdlMachine::close_requested() {
+  return impl_->closing;
+}
+
+void SdlMachine::show_fatal_error(int error_number,
+                                  const std::string& message) {
+  const std::string text =
+      "Napaka " + std::to_string(error_number) + ": " + desktop_text(message);
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Pelomir", text.c_str(),
+                           impl_->video.window());
+}
+
+SoundOutput SdlMachine::sound_output() const {
+  return impl_->audio.output();
+}
+
+}  // namespace pelomir

@@ -1,0 +1,60 @@
+// The machine of the desktop game: an SDL window for the screen and the
+// keyboard, an SDL audio stream for the speaker, and the real clock. SDL
+// itself stays inside platform/sdl; callers see only the Machine.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "platform/machine.h"
+#include "platform/sdl/stream_format.h"
+
+namespace pelomir {
+
+// The machine could not start (no display, no window); the message says
+// why in words for the user.
+class SdlStartError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// What the speaker ended up on: SDL's audio driver and the device format.
+struct SoundOutput {
+  std::string driver;  // "" when there is no sound at all
+  StreamFormat format;
+};
+
+class SdlMachine final : public Machine {
+ public:
+  // Opens the window and the sound; throws SdlStartError.
+  SdlMachine();
+  ~SdlMachine() override;
+  SdlMachine(const SdlMachine&) = delete;
+  SdlMachine& operator=(const SdlMachine&) = delete;
+
+  std::uint64_t now_fast_ticks() override;
+  void present(const Pixels& pixels) override;
+  std::optional<KeyEvent> poll_key() override;
+  void wait_until(std::uint64_t fast_tick) override;
+  // About 5 ms: short enough that a key shows within a display frame.
+  std::uint64_t poll_fast_ticks() const override { return 3; }
+  void play_note(const Note& note) override;
+  void stop_sound() override;
+  bool close_requested() override;
+  void show_fatal_error(int error_number, const std::string& message) override;
+
+  SoundOutput sound_output() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// A message for the desktop (UTF-8): code page 852 bytes are converted,
+// text that already is UTF-8 stays as it is.
+std::string desktop_text(std::string_view bytes);
+
+}  // namespace pelomir

@@ -1,0 +1,40 @@
+// The window the screen is shown in (see sdl_video.cpp for the way a
+// picture travels from the palette numbers to the desktop).
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/machine.h"
+
+namespace pelomir {
+
+class SdlVideo {
+ public:
+  // Needs SDL's video subsystem; throws SdlStartError.
+  SdlVideo();
+  ~SdlVideo();
+  SdlVideo(const SdlVideo&) = delete;
+  SdlVideo& operator=(const SdlVideo&) = delete;
+
+  void show(const Pixels& pixels);
+  // Shows the last picture again (after an expose, a resize, a switch).
+  void redraw();
+  void toggle_fullscreen();
+  SDL_Window* window() const { return window_; }
+  // The display connection's file descriptor when the window is on X11
+  // (input arrives there), else -1.
+  int connection_fd() const { return connection_fd_; }
+
+ private:
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  std::vector<std::uint32_t> argb_;
+  int connection_fd_ = -1;
+  bool has_picture_ = false;
+};
+
+}  // namespace pelomir

@@ -1,0 +1,156 @@
+"""Checks a window captured with xwd against the game screen it should
+show: the indexed PNG the program wrote of it (palette numbers 0-15).
+Each screen pixel must be a whole square of the window's integer scale in
+its standard colour, centred, with black bars round it.
+
+Usage: check_picture.py WINDOW.xwd SCREEN.png [--min-colours N]
+"""
+
+import struct
+import sys
+import zlib
+
+# The standard sixteen colours, independent of the program's own table.
+STANDARD_COLOURS = [
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500,
+    0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF,
+    0xFFFF55, 0xFFFFFF,
+]
+SCREEN_WIDTH = 640
+SCREEN_HEIGHT = 480
+
+
+def read_png_indices(path):
+    """The palette numbers of an 8-bit-or-less indexed PNG, row by row."""
+    data = open(path, "rb").read()
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        raise ValueError(f"{path} is not a PNG")
+    pos = 8
+    idat = b""
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            width, height, depth, colour_type, _, _, interlace = \
+                struct.unpack(">IIBBBBB", body)
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + length
+    if colour_type != 3 or interlace != 0:
+        raise ValueError(f"{path} is not a plain indexed PNG")
+    raw = zlib.decompress(idat)
+    stride = (width * depth + 7) // 8
+    rows = []
+    previous = bytearray(stride)
+    pos = 0
+    for _ in range(height):
+        kind = raw[pos]
+        line = bytearray(raw[pos + 1:pos + 1 + stride])
+        pos += 1 + stride
+        unfilter(kind, line, previous, max(1, depth // 8))
+        previous = line
+        per_byte = 8 // depth
+        mask = (1 << depth) - 1
+        row = []
+        for x in range(width):
+            byte = line[x // per_byte]
+            shift = 8 - depth * (x % per_byte + 1)
+            row.append((byte >> shift) & mask)
+        rows.append(row)
+    return width, height, rows
+
+
+def unfilter(kind, line, previous, bpp):
+    for i in range(len(line)):
+        left = line[i - bpp] if i >= bpp else 0
+        up = previous[i]
+        corner = previous[i - bpp] if i >= bpp else 0
+        if kind == 1:
+            line[i] = (line[i] + left) & 0xFF
+        elif kind == 2:
+            line[i] = (line[i] + up) & 0xFF
+        elif kind == 3:
+            line[i] = (line[i] + (left + up) // 2) & 0xFF
+        elif kind == 4:
+            p = left + up - corner
+            pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
+            pred = left if pa <= pb and pa <= pc else (up if pb <= pc
+                                                       else corner)
+            line[i] = (line[i] + pred) & 0xFF
+
+
+def read_xwd(path):
+    """Width, height and a function giving 0xRRGGBB at (x, y)."""
+    data = open(path, "rb").read()
+    fields = struct.unpack(">25I", data[:100])
+    (header_size, version, _, depth, width, height, _, byte_order, _, _, _,
+     bits_per_pixel, bytes_per_line, _, red_mask, green_mask, blue_mask,
+     _, _, ncolours) = fields[:20]
+    if version != 7 or bits_per_pixel not in (24, 32) or depth < 24:
+        raise ValueError(f"{path}: unsupported capture (depth {depth}, "
+                         f"{bits_per_pixel} bits per pixel)")
+    pixels = data[header_size + 12 * ncolours:]
+    step = bits_per_pixel // 8
+    order = "little" if byte_order == 0 else "big"
+
+    def channel(value, mask):
+        shift = (mask & -mask).bit_length() - 1
+        return ((value & mask) >> shift) & 0xFF
+
+    def rgb(x, y):
+        at = y * bytes_per_line + x * step
+        value = int.from_bytes(pixels[at:at + step], order)
+        return (channel(value, red_mask) << 16 |
+                channel(value, green_mask) << 8 | channel(value, blue_mask))
+
+    return width, height, rgb
+
+
+def check(xwd_path, png_path, min_colours):
+    width, height, rows = read_png_indices(png_path)
+    if (width, height) != (SCREEN_WIDTH, SCREEN_HEIGHT):
+        return f"{png_path} is {width}x{height}, not a screen"
+    colours = {index for row in rows for index in row}
+    if len(colours) < min_colours:
+        return f"{png_path} has only {len(colours)} colours"
+    window_width, window_height, rgb = read_xwd(xwd_path)
+    scale = min(window_width // SCREEN_WIDTH, window_height // SCREEN_HEIGHT)
+    if scale < 1:
+        return f"window {window_width}x{window_height} is below 640x480"
+    left = (window_width - SCREEN_WIDTH * scale) // 2
+    top = (window_height - SCREEN_HEIGHT * scale) // 2
+    print(f"window {window_width}x{window_height}, scale {scale}, "
+          f"picture at {left},{top}")
+    for y in range(window_height):
+        for x in range(window_width):
+            sx = (x - left) // scale if x >= left else -1
+            sy = (y - top) // scale if y >= top else -1
+            if 0 <= sx < SCREEN_WIDTH and 0 <= sy < SCREEN_HEIGHT:
+                index = rows[sy][sx]
+                want = STANDARD_COLOURS[index]
+                what = f"screen pixel {sx},{sy} (colour {index})"
+            else:
+                want = 0
+                what = "the black bar"
+            got = rgb(x, y)
+            if got != want:
+                return (f"window pixel {x},{y} is {got:06X}, but {what} "
+                        f"is {want:06X}")
+    return None
+
+
+def main(argv):
+    if len(argv) not in (3, 5):
+        print(__doc__, file=sys.stderr)
+        return 2
+    min_colours = int(argv[4]) if len(argv) == 5 else 1
+    problem = check(argv[1], argv[2], min_colours)
+    if problem:
+        print(f"picture mismatch: {problem}", file=sys.stderr)
+        return 1
+    print("picture matches")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

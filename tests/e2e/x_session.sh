@@ -1,0 +1,103 @@
+# Shared pieces of the end-to-end scripts: a private Xvfb, a scratch
+# directory, and waiting for a program's report lines. Source it; it sets
+# WORK (scratch directory) and DISPLAY, and cleans both up on exit.
+
+skip_code=77
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# Xvfb is the one thing whose absence skips the test; the other tools
+# are part of the build's dependencies and missing them is a failure.
+require_tools() {
+  if ! command -v Xvfb >/dev/null 2>&1; then
+    echo "SKIP: Xvfb is not installed (apt-get install xvfb)"
+    exit "$skip_code"
+  fi
+  local tool
+  for tool in xdotool xwd "$@"; do
+    command -v "$tool" >/dev/null 2>&1 || fail "$tool is not installed"
+  done
+}
+
+x_pids=()
+cleanup() {
+  local pid
+  for pid in "${x_pids[@]}"; do
+    kill "$pid" 2>/dev/null || true
+  done
+  for pid in "${x_pids[@]}"; do
+    wait "$pid" 2>/dev/null || true
+  done
+  if [ -n "${WORK:-}" ] && [ -z "${KEEP_WORK:-}" ]; then
+    rm -rf "$WORK"
+  fi
+}
+trap cleanup EXIT
+
+# Remembers a background process to end with the script.
+own_process() {
+  x_pids+=("$1")
+}
+
+# Starts Xvfb on a free display number (it picks one itself and tells it
+# through -displayfd) with a 24-bit screen of the given size.
+start_xvfb() {
+  local size="${1:-1280x1024}"
+  WORK="$(mktemp -d "${TMPDIR:-/tmp}/pelomir-e2e.XXXXXX")"
+  local fifo="$WORK/displayfd"
+  mkfifo "$fifo"
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset \
+    3>"$fifo" >"$WORK/xvfb.log" 2>&1 &
+  own_process $!
+  local number=""
+  read -r -t 20 number <"$fifo" || true
+  [ -n "$number" ] || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
+  export DISPLAY=":$number"
+  unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+}
+
+# Waits (at most 20 s, so a broken program cannot hang the test) until
+# `file` has a line matching `pattern`; prints that line.
+wait_for_line() {
+  local file="$1" pattern="$2" pid="${3:-}" i
+  for ((i = 0; i < 400; i++)); do
+    if grep -m1 -E "$pattern" "$file" 2>/dev/null; then
+      return 0
+    fi
+    if [ -n "$pid" ] && ! kill -0 "$pid" 2>/dev/null; then
+      break
+    fi
+    sleep 0.05
+  done
+  fail "no line like '$pattern' in $file: $(cat "$file")"
+}
+
+# The window with this exact title.
+find_window() {
+  local id
+  id="$(xdotool search --sync --onlyvisible --name "^$1\$" | head -n1)"
+  [ -n "$id" ] || fail "no window titled $1"
+  echo "$id"
+}
+
+# Whether `pid` ends within 10 s; its exit status goes to `exit_status`.
+wait_for_exit() {
+  local pid="$1" i
+  for ((i = 0; i < 200; i++)); do
+    if ! kill -0 "$pid" 2>/dev/null; then
+      exit_status=0
+      wait "$pid" || exit_status=$?
+      return 0
+    fi
+    sleep 0.05
+  done
+  return 1
+}
+
+# CPU time in nanoseconds all threads of a process have run so far.
+cpu_ns() {
+  cat /proc/"$1"/task/*/schedstat | awk '{ total += $1 } END { print total }'
+}
