@@ -61,6 +61,17 @@ std::uint64_t local_day_ns() {
   return seconds * 1'000'000'000 + static_cast<std::uint64_t>(now.tv_nsec);
 }
 
+// Which display the desktop names, for the message when there is none.
+std::string named_display() {
+  if (environment_has("WAYLAND_DISPLAY")) {
+    return std::string("WAYLAND_DISPLAY is ") + std::getenv("WAYLAND_DISPLAY");
+  }
+  if (environment_has("DISPLAY")) {
+    return std::string("DISPLAY is ") + std::getenv("DISPLAY");
+  }
+  return "neither DISPLAY nor WAYLAND_DISPLAY is set";
+}
+
 // SDL with its video subsystem, on a display the user can see.
 class VideoSubsystem {
  public:
@@ -75,14 +86,15 @@ class VideoSubsystem {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       const std::string why = SDL_GetError();
       SDL_Quit();
-      if (!driver_chosen && !environment_has("DISPLAY") &&
-          !environment_has("WAYLAND_DISPLAY")) {
-        throw SdlStartError(
-            "no display to open the window on (neither DISPLAY nor "
-            "WAYLAND_DISPLAY is set); start Pelomir on a desktop");
+      if (driver_chosen) {
+        throw SdlStartError("cannot open the display: " + why);
       }
-      throw SdlStartError("cannot open the display: " + why);
+      throw SdlStartError("no display to open the window on (" +
+                          named_display() + "; " + why +
+                          "); start Pelomir on a desktop");
     }
+    // Without a display SDL quietly takes a driver that shows nothing; a
+    // game nobody can see would wait for keys forever.
     const char* driver = SDL_GetCurrentVideoDriver();
     const std::string_view name = driver != nullptr ? driver : "";
     if (!driver_chosen && std::find(std::begin(invisible_video_drivers),
@@ -90,9 +102,9 @@ class VideoSubsystem {
                               std::end(invisible_video_drivers)) {
       SDL_Quit();
       throw SdlStartError(
-          "no display to open the window on (SDL found only "
-          "its invisible \"" +
-          std::string(name) + "\" video driver); start Pelomir on a desktop");
+          "no display to open the window on (" + named_display() +
+          "; SDL found only its invisible \"" + std::string(name) +
+          "\" video driver); start Pelomir on a desktop");
     }
   }
   ~VideoSubsystem() { SDL_Quit(); }

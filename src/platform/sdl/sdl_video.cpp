@@ -64,6 +64,19 @@ int x11_connection_fd(SDL_Window* window) {
 }  // namespace
 
 SdlVideo::SdlVideo() : argb_(screen_width * screen_height, 0xFF000000u) {
+  try {
+    open();
+  } catch (...) {
+    release();
+    throw;
+  }
+}
+
+SdlVideo::~SdlVideo() {
+  release();
+}
+
+void SdlVideo::open() {
   window_ = SDL_CreateWindow(
       window_title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
       screen_width, screen_height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
@@ -93,20 +106,21 @@ SdlVideo::SdlVideo() : argb_(screen_width * screen_height, 0xFF000000u) {
   SDL_ShowWindow(window_);
   SDL_RaiseWindow(window_);
   // Black until the game's first picture.
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  SDL_RenderPresent(renderer_);
+  redraw();
 }
 
-SdlVideo::~SdlVideo() {
+void SdlVideo::release() {
   if (texture_ != nullptr) {
     SDL_DestroyTexture(texture_);
+    texture_ = nullptr;
   }
   if (renderer_ != nullptr) {
     SDL_DestroyRenderer(renderer_);
+    renderer_ = nullptr;
   }
   if (window_ != nullptr) {
     SDL_DestroyWindow(window_);
+    window_ = nullptr;
   }
 }
 

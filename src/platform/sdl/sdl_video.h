@@ -29,6 +29,9 @@ class SdlVideo {
   int connection_fd() const { return connection_fd_; }
 
  private:
+  void open();
+  void release();
+
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
