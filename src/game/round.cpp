@@ -35,10 +35,13 @@ void finish_report(Game& game, const char* outcome) {
   game.reports.back().outcome = outcome;
 }
 
-// After F2 and the own word. False when the round is withdrawn.
+// After F2 and the own word. False when the round is withdrawn: the word
+// is too short, or has no letter to guess.
 bool restart_with_own_word(Game& game) {
   RoundState& round = game.round;
-  if (round.hidden_word.size() < shortest_own_word) {
+  // Blanks alone would make a round that nobody can win.
+  if (round.hidden_word.size() < shortest_own_word ||
+      !is_drawable_word(round.hidden_word)) {
     --game.tally.rounds_played;
     return false;
   }

@@ -236,8 +236,12 @@ TEST_F(GamePlay, NewOwnWordIsAddedPlayedAndNeverDrawnAgain) {
   EXPECT_EQ(cell_text(played.screen(), 10, 10, 23), "UGANIL SI 1 OD 1 BESEDE");
 }
 
-TEST_F(GamePlay, OwnWordOfTwoCharactersOrNoneWithdrawsTheRound) {
-  for (const std::string& typed : {std::string("type AB\n"), std::string()}) {
+// Blanks alone leave nothing to guess and withdraw the round too.
+TEST_F(GamePlay, OwnWordOfTwoCharactersOrNoneOrBlanksWithdrawsTheRound) {
+  const std::string blanks =
+      key("Space", 1) + key("Space", 1) + key("Space", 1);
+  for (const std::string& typed :
+       {std::string("type AB\n"), std::string(), blanks}) {
     write_words("KRT\r\n");
     const Replay run = replay(std::string(start) + key("F2") + typed +
                               key("Enter") + key("Esc"));
