@@ -3,12 +3,27 @@
 // with an error number and a message that names the file.
 #pragma once
 
+#include <unistd.h>
+
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace pelomir {
+
+// An open file that is closed when it goes out of scope.
+struct FileDescriptor {
+  explicit FileDescriptor(int d) : fd(d) {}
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  ~FileDescriptor() {
+    if (fd >= 0) {
+      ::close(fd);
+    }
+  }
+  int fd;
+};
 
 enum class WordFileKind { Missing, Ordinary, NotOrdinary };
 

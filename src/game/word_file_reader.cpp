@@ -212,18 +212,6 @@ std::vector<std::string> read_entries(ByteStream& in) {
   return entries;
 }
 
-struct FileDescriptor {
-  explicit FileDescriptor(int d) : fd(d) {}
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  ~FileDescriptor() {
-    if (fd >= 0) {
-      ::close(fd);
-    }
-  }
-  int fd;
-};
-
 [[noreturn]] void opening_failed(int error, const std::string& path) {
   if (error == EACCES || error == EPERM) {
     fatal_error(error_permission_denied,

@@ -19,18 +19,6 @@ constexpr std::string_view line_end = "\r\n";
 constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
 constexpr std::size_t scan_chunk_bytes = 64 * 1024;
 
-struct FileDescriptor {
-  explicit FileDescriptor(int d) : fd(d) {}
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  ~FileDescriptor() {
-    if (fd >= 0) {
-      ::close(fd);
-    }
-  }
-  int fd;
-};
-
 [[noreturn]] void writing_failed(int error, const std::string& path) {
   switch (error) {
     case EACCES:
