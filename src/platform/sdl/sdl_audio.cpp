@@ -153,19 +153,23 @@ void SdlAudio::stop(std::uint64_t now_fast_ticks) {
   }
   SDL_LockAudioDevice(device_);
   wave_->stop_at(now_fast_ticks);
-  // What sounds up to the stop must still reach the device's output.
-  const double until = static_cast<double>(
-      std::min(timeline_end_fast_tick_ + tail_fast_ticks, now_fast_ticks) +
-      2 * buffer_fast_ticks_);
-  bool sounding = !quiet();
+  // The stream lags the clock: what sounded up to the stop is still to
+  // be rendered, and then to be played by the device.
+  const double last_sound = static_cast<double>(
+      std::min(timeline_end_fast_tick_ + tail_fast_ticks, now_fast_ticks));
+  const bool sounding = !quiet();
+  bool rendering = sounding && stream_fast_tick() < last_sound;
   SDL_UnlockAudioDevice(device_);
-  // ... but it never holds the end of the program for long.
-  const Uint64 deadline_ms = SDL_GetTicks64() + 500;
-  while (sounding && SDL_GetTicks64() < deadline_ms) {
+  // ... but that never holds the end of the program for long.
+  const Uint64 deadline_ms = SDL_GetTicks64() + 250;
+  while (rendering && SDL_GetTicks64() < deadline_ms) {
     SDL_Delay(2);
     SDL_LockAudioDevice(device_);
-    sounding = stream_fast_tick() < until;
+    rendering = !quiet() && stream_fast_tick() < last_sound;
     SDL_UnlockAudioDevice(device_);
+  }
+  if (sounding) {
+    SDL_Delay(static_cast<Uint32>(ms_covering(2 * buffer_fast_ticks_)));
   }
   SDL_CloseAudioDevice(device_);
   device_ = 0;
