@@ -182,14 +182,15 @@ struct SdlMachine::Impl {
     }
   }
 
-  // Takes in every event SDL has; afterwards nothing is left unread.
+  // Takes in every event SDL has. A redraw on the way may read more off
+  // the connection, and marks that for the next wait.
   void drain() {
+    display_unread = false;
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
       take(event);
     }
     last_pump_fast_tick = last_look_fast_tick = now();
-    display_unread = false;
   }
 
   bool looked_just_now() {

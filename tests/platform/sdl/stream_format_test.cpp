@@ -1,3 +1,4 @@
+// The speaker's samples in every format a sound device may be opened in.
 #include "platform/sdl/stream_format.h"
 
 #include <gtest/gtest.h>
