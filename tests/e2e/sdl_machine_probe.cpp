@@ -1,7 +1,8 @@
 // Drives the SDL machine the way the game does, for the real-window test:
-// two known pictures, the tone "O6C32", keys read back as the game reads
-// them, and the end by the window's close button. It reports each step
-// on stdout, one line at a time, for the test script to follow.
+// a known picture and a few changes to it, the tone "O6C32", keys read
+// back as the game reads them, and the end by the window's close button. It
+// reports each step on stdout, one line at a time, for the test script to
+// follow.
 //
 // Usage: sdl_machine_probe OUTPUT_DIR (the pictures go there as PNGs)
 #include <cstdio>
@@ -12,7 +13,6 @@
 #include "draw/screen.h"
 #include "draw/screenshot.h"
 #include "platform/sdl/sdl_machine.h"
-#include "services/clock.h"
 #include "services/keyboard.h"
 #include "services/music.h"
 #include "services/program_end.h"
@@ -80,6 +80,22 @@ std::string since_start_ms() {
   return text;
 }
 
+// Every key read up to Enter, as "27 | 0 60 | 13".
+std::string keys_up_to_enter(System& system) {
+  std::string keys;
+  for (;;) {
+    if (!key_waiting(system)) {
+      continue;
+    }
+    const std::string key = read_key(system);
+    keys += keys.empty() ? "" : " | ";
+    keys += describe(key);
+    if (key == "\r") {
+      return keys;
+    }
+  }
+}
+
 void run_probe(System& system, const SdlMachine& machine,
                const std::string& dir) {
   const SoundOutput sound = machine.sound_output();
@@ -96,29 +112,20 @@ void run_probe(System& system, const SdlMachine& machine,
 
   // The first key ends the wait; then every key up to Enter is read back.
   wait_for_key(system);
-  std::string keys;
-  for (;;) {
-    if (!key_waiting(system)) {
-      continue;
-    }
-    const std::string key = read_key(system);
-    keys += keys.empty() ? "" : " | ";
-    keys += describe(key);
-    if (key == "\r") {
-      break;
-    }
-  }
-  say("keys " + keys);
+  say("keys " + keys_up_to_enter(system));
 
-  draw_picture(system.screen, 8, 14, 1);
+  // A few changes on the same picture: only they are sent on.
+  fill_box(system.screen, 100, 100, 123, 119, 13);
+  set_pixel(system.screen, 500, 400, 14);
+  set_pixel(system.screen, 281, 201, 9);
   show_and_save(system, dir + "/picture2.png");
   say("ready 2");
 
   // A shift key alone ends the wait and leaves nothing to read.
   wait_for_key(system);
-  pause(system, 0.2);
   say(std::string("after the press ") +
       (key_waiting(system) ? "a key waits" : "nothing waits"));
+  say("keys " + keys_up_to_enter(system));
   say("ready 3");
 
   // Only the close button ends this wait.

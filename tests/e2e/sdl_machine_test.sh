@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The SDL machine in a real window on a private Xvfb: the probe's two
-# pictures as captured from the window (at the start scale, then in a
-# resized window with black bars), the keys as the game reads them, the
+# The SDL machine in a real window on a private Xvfb: the probe's
+# pictures as captured from the window (at the start scale, after a few
+# changes, then in a resized window with black bars), the keys as the game reads them, the
 # tone "O6C32" as it reached SDL's disk audio driver, the idle CPU at a
 # waiting prompt, and the close button. Then the game itself: no display
 # means a clear refusal, no sound device a silent game, and the close
@@ -52,11 +52,10 @@ awk -v p="$idle_percent" 'BEGIN { exit !(p < 50) }' ||
 
 # Keys as the game reads them, on a Slovene layout: letters come as typed
 # text (y and z swapped, the caron letters as code page 852 bytes), the
-# special keys as PC codes, and Alt+Enter switches the window without
-# reaching the game.
+# special keys as PC codes.
 xdotool windowfocus --sync "$window" 2>/dev/null || true
 xdotool key --delay 40 Escape F2 a shift+a z ccaron Ccaron scaron zcaron \
-  alt+Return alt+Return Tab BackSpace Up Home Delete F10 KP_Enter
+  Tab BackSpace Up Home Delete F10 KP_Enter
 keys="$(wait_for_line "$out" '^keys ' "$probe_pid")"
 want="keys 27 | 0 60 | 97 | 65 | 122 | 159 | 172 | 231 | 167 | 9 | 8"
 want+=" | 0 72 | 0 71 | 0 83 | 0 68 | 13"
@@ -64,25 +63,36 @@ want+=" | 0 72 | 0 71 | 0 83 | 0 68 | 13"
 echo "$keys"
 
 wait_for_line "$out" '^ready 2' "$probe_pid" >/dev/null
+# Only the changed part was redrawn; the window shows the whole picture.
+xwd -id "$window" -silent >"$WORK/window2.xwd"
+"$python" "$here/check_picture.py" "$WORK/window2.xwd" \
+  "$WORK/picture2.png" --min-colours 16 ||
+  fail "the changes to the picture are not in the window"
+
 # A window of another shape keeps whole pixels and gets black bars.
 # (The window stays inside the screen: xwd captures only what is shown.)
 xdotool windowmove "$window" 0 0 windowsize "$window" 1500 1100
 matched=""
 for _ in $(seq 1 40); do
-  xwd -id "$window" -silent >"$WORK/window2.xwd"
-  if "$python" "$here/check_picture.py" "$WORK/window2.xwd" \
-    "$WORK/picture2.png" --min-colours 16 >"$WORK/check2.out" 2>&1; then
+  xwd -id "$window" -silent >"$WORK/window3.xwd"
+  if "$python" "$here/check_picture.py" "$WORK/window3.xwd" \
+    "$WORK/picture2.png" --min-colours 16 >"$WORK/check3.out" 2>&1; then
     matched=yes
     break
   fi
   sleep 0.1
 done
-cat "$WORK/check2.out"
-[ -n "$matched" ] || fail "the second picture is not in the resized window"
+cat "$WORK/check3.out"
+[ -n "$matched" ] || fail "the picture is not in the resized window"
 
-# A shift key alone is a press, but nothing to read.
-xdotool key shift
+# A shift key alone is a press, but nothing to read; Alt+Enter switches
+# the window (without a window manager SDL only thinks it did) and never
+# reaches the game.
+xdotool key --delay 40 shift alt+Return alt+Return b Return
 wait_for_line "$out" '^after the press nothing waits' "$probe_pid"
+keys="$(wait_for_line "$out" '^keys 98' "$probe_pid")"
+[ "$keys" = "keys 98 | 13" ] || fail "after Alt+Enter the keys were '$keys'"
+echo "after Alt+Enter twice: $keys"
 wait_for_line "$out" '^ready 3' "$probe_pid" >/dev/null
 
 "$python" "$here/close_window.py" "$window"

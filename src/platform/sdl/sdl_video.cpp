@@ -4,15 +4,20 @@
 // the renderer copies that texture onto the window. The renderer works in
 // a 640x480 logical size with integer scaling, so every screen pixel
 // becomes a crisp square of whole window pixels (nearest neighbour), and
-// a window of another shape gets black bars instead of a blur.
+// a window of another shape gets black bars instead of a blur. A new
+// picture sends on only the rectangle that changed: converting, scaling
+// and presenting the whole screen for a blinking mark would cost more
+// than everything else a waiting game does.
 #include "platform/sdl/sdl_video.h"
 
 #include <SDL_syswm.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "draw/palette.h"
+#include "platform/sdl/changed_area.h"
 #include "platform/sdl/sdl_machine.h"
 
 namespace pelomir {
@@ -102,6 +107,9 @@ void SdlVideo::open() {
   if (texture_ == nullptr) {
     fail("cannot make the screen texture");
   }
+  SDL_RendererInfo info{};
+  keeps_picture_ = SDL_GetRendererInfo(renderer_, &info) == 0 &&
+                   std::strcmp(info.name, "software") == 0;
   connection_fd_ = x11_connection_fd(window_);
   SDL_ShowWindow(window_);
   SDL_RaiseWindow(window_);
@@ -125,11 +133,27 @@ void SdlVideo::release() {
 }
 
 void SdlVideo::show(const Pixels& pixels) {
+  std::optional<ScreenArea> area = ScreenArea{};
+  if (has_picture_) {
+    area = changed_area(shown_, pixels);
+    if (!area) {
+      return;
+    }
+  }
+  shown_ = pixels;
   indexed_to_argb(pixels, argb_.data());
-  SDL_UpdateTexture(texture_, nullptr, argb_.data(),
+  const SDL_Rect rect{area->left, area->top, area->right - area->left + 1,
+                      area->bottom - area->top + 1};
+  SDL_UpdateTexture(texture_, &rect,
+                    argb_.data() + rect.y * screen_width + rect.x,
                     screen_width * static_cast<int>(sizeof(std::uint32_t)));
-  has_picture_ = true;
-  redraw();
+  if (!has_picture_ || !keeps_picture_) {
+    has_picture_ = true;
+    redraw();
+    return;
+  }
+  SDL_RenderCopy(renderer_, texture_, &rect, &rect);
+  SDL_RenderPresent(renderer_);
 }
 
 void SdlVideo::redraw() {

@@ -19,6 +19,7 @@ class SdlVideo {
   SdlVideo(const SdlVideo&) = delete;
   SdlVideo& operator=(const SdlVideo&) = delete;
 
+  // Shows a picture; only what changed since the last one is redrawn.
   void show(const Pixels& pixels);
   // Shows the last picture again (after an expose, a resize, a switch).
   void redraw();
@@ -36,8 +37,12 @@ class SdlVideo {
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   std::vector<std::uint32_t> argb_;
+  Pixels shown_{};  // what the texture holds
   int connection_fd_ = -1;
   bool has_picture_ = false;
+  // The software renderer draws straight onto the window's surface, which
+  // keeps its picture from one present to the next.
+  bool keeps_picture_ = false;
 };
 
 }  // namespace pelomir
