@@ -88,8 +88,9 @@ cat "$WORK/check3.out"
 # A shift key alone is a press, but nothing to read; Alt+Enter switches
 # the window (without a window manager SDL only thinks it did) and never
 # reaches the game.
-xdotool key --delay 40 shift alt+Return alt+Return b Return
+xdotool key shift
 wait_for_line "$out" '^after the press nothing waits' "$probe_pid"
+xdotool key --delay 40 alt+Return alt+Return b Return
 keys="$(wait_for_line "$out" '^keys 98' "$probe_pid")"
 [ "$keys" = "keys 98 | 13" ] || fail "after Alt+Enter the keys were '$keys'"
 echo "after Alt+Enter twice: $keys"
