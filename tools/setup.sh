@@ -11,7 +11,7 @@ packages=(
   libsdl2-dev console-data libpng-dev zlib1g-dev nlohmann-json3-dev
   libgtest-dev googletest libbenchmark-dev
   xvfb xauth xdotool x11-apps x11-xkb-utils
-  clang libclang-rt-dev
+  clang libclang-rt-dev python3
 )
 missing=()
 for p in "${packages[@]}"; do
