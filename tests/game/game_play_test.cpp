@@ -3,6 +3,7 @@
 // words, Esc at the prompt and in the interlude, and the statistics.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -51,6 +52,11 @@ struct WinCase {
   std::string line_before_count;  // columns 3 to 15, or the whole line
   std::string line_after_count;   // columns 19 on
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const WinCase& c, std::ostream* os) {
+  *os << c.mistakes << " mistakes";
+}
 
 class WinTexts : public GamePlay,
                  public ::testing::WithParamInterface<WinCase> {};
@@ -356,6 +362,11 @@ struct StatisticsCase {
   std::string tally_line;
   std::string rate_line;
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const StatisticsCase& c, std::ostream* os) {
+  *os << c.tally_line;
+}
 
 class Statistics : public GamePlay,
                    public ::testing::WithParamInterface<StatisticsCase> {};

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "game/game.h"
@@ -23,6 +24,11 @@ struct Tally {
   std::string tally_line;
   std::string rate_line;
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const Tally& c, std::ostream* os) {
+  *os << c.guessed << " of " << c.played;
+}
 
 struct StatisticsRun {
   VirtualMachine machine;

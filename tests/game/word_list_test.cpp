@@ -11,6 +11,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,11 @@ struct SyntaxCase {
   std::string bytes;
   Entries entries;
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const SyntaxCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 std::string bytes_of(const char* text, std::size_t size) {
   return std::string(text, size);
@@ -389,6 +395,11 @@ struct AppendCase {
   std::string before;
   std::string after;
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const AppendCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 // The new word never glues to a last line without a line end, and goes
 // in at the first Ctrl-Z with what followed it kept behind a Ctrl-Z.
