@@ -17,6 +17,7 @@
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/sdl_video.h"
+#include "platform/sdl/trace.h"
 
 namespace pelomir {
 namespace {
@@ -129,6 +130,7 @@ struct SdlMachine::Impl {
         counter_hz(SDL_GetPerformanceFrequency()),
         audio(now()) {
     SDL_StartTextInput();
+    trace.mark("ready");
   }
 
   std::uint64_t now() const {
@@ -138,6 +140,7 @@ struct SdlMachine::Impl {
   }
 
   void push(const KeyEvent& event) {
+    trace.key(event);
     if (keys.size() < key_queue_size) {
       keys.push_back(event);
     }
@@ -215,6 +218,7 @@ struct SdlMachine::Impl {
     }
   }
 
+  Trace trace;  // first, so that its start is stamped before SDL starts
   const std::uint64_t start_fast_ticks;
   const Uint64 start_counter;
   const Uint64 counter_hz;
@@ -238,7 +242,7 @@ std::uint64_t SdlMachine::now_fast_ticks() {
 }
 
 void SdlMachine::present(const Pixels& pixels) {
-  impl_->video.show(pixels);
+  impl_->trace.present(impl_->video.show(pixels));
   impl_->display_unread = true;
 }
 

@@ -132,12 +132,12 @@ void SdlVideo::release() {
   }
 }
 
-void SdlVideo::show(const Pixels& pixels) {
+std::optional<ScreenArea> SdlVideo::show(const Pixels& pixels) {
   std::optional<ScreenArea> area = ScreenArea{};
   if (has_picture_) {
     area = changed_area(shown_, pixels);
     if (!area) {
-      return;
+      return area;
     }
   }
   shown_ = pixels;
@@ -150,10 +150,11 @@ void SdlVideo::show(const Pixels& pixels) {
   if (!has_picture_ || !keeps_picture_) {
     has_picture_ = true;
     redraw();
-    return;
+    return area;
   }
   SDL_RenderCopy(renderer_, texture_, &rect, &rect);
   SDL_RenderPresent(renderer_);
+  return area;
 }
 
 void SdlVideo::redraw() {

@@ -5,9 +5,11 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "platform/machine.h"
+#include "platform/sdl/changed_area.h"
 
 namespace pelomir {
 
@@ -20,7 +22,8 @@ class SdlVideo {
   SdlVideo& operator=(const SdlVideo&) = delete;
 
   // Shows a picture; only what changed since the last one is redrawn.
-  void show(const Pixels& pixels);
+  // Returns the area sent on, none when the picture was already shown.
+  std::optional<ScreenArea> show(const Pixels& pixels);
   // Shows the last picture again (after an expose, a resize, a switch).
   void redraw();
   void toggle_fullscreen();

@@ -1,0 +1,191 @@
+"""The desktop game in a real window on the X server named by DISPLAY, as
+the speed measurements drive it: started with its timing trace on (the
+environment variable PELOMIR_TRACE), fed keys with xdotool, and watched
+through the trace's lines and the process's /proc entries.
+
+Trace lines, each stamped with CLOCK_MONOTONIC nanoseconds (the clock of
+Python's time.monotonic_ns):
+  start NS                          the machine begins (before SDL starts)
+  ready NS                          the window and the sound are open
+  present NS LEFT TOP RIGHT BOTTOM  a picture shown; the area sent on
+  present NS same                   a picture equal to the one shown
+  key NS CODE SCAN PRESS_ONLY       a key event received from SDL
+"""
+
+import os
+import signal
+import subprocess
+import time
+from dataclasses import dataclass
+from pathlib import Path
+
+
+@dataclass
+class Line:
+    kind: str
+    ns: int
+    fields: list
+
+    def area(self):
+        """(left, top, right, bottom) of a present, None for 'same'."""
+        if self.kind != "present" or self.fields == ["same"]:
+            return None
+        return tuple(int(f) for f in self.fields)
+
+
+@dataclass
+class Box:
+    left: int
+    top: int
+    right: int
+    bottom: int
+
+    def meets(self, area):
+        return (area is not None and area[0] <= self.right and
+                area[2] >= self.left and area[1] <= self.bottom and
+                area[3] >= self.top)
+
+    def holds(self, area):
+        return (area is not None and area[0] >= self.left and
+                area[2] <= self.right and area[1] >= self.top and
+                area[3] <= self.bottom)
+
+
+class Trace:
+    """The lines of a trace file so far; read() takes in new ones."""
+
+    def __init__(self, path):
+        self.path = Path(path)
+        self.offset = 0
+        self.rest = b""
+        self.lines = []
+
+    def read(self):
+        try:
+            with open(self.path, "rb") as trace:
+                trace.seek(self.offset)
+                data = trace.read()
+        except FileNotFoundError:
+            return
+        self.offset += len(data)
+        data = self.rest + data
+        *whole, self.rest = data.split(b"\n")
+        for text in whole:
+            parts = text.decode("ascii").split()
+            self.lines.append(Line(parts[0], int(parts[1]), parts[2:]))
+
+    def first(self, kind, after_ns=0, where=None):
+        for line in self.lines:
+            if line.kind == kind and line.ns > after_ns and (
+                    where is None or where(line)):
+                return line
+        return None
+
+
+class SessionError(RuntimeError):
+    pass
+
+
+def cpu_ns(pid):
+    """CPU time all threads of `pid` have run, in nanoseconds."""
+    total = 0
+    tasks = Path(f"/proc/{pid}/task")
+    for task in tasks.iterdir():
+        try:
+            total += int((task / "schedstat").read_text().split()[0])
+        except (FileNotFoundError, ProcessLookupError):
+            continue  # a thread that ended meanwhile
+    return total
+
+
+def status_kb(pid, field):
+    for line in Path(f"/proc/{pid}/status").read_text().splitlines():
+        if line.startswith(field + ":"):
+            return int(line.split()[1])
+    raise SessionError(f"no {field} in /proc/{pid}/status")
+
+
+class WindowGame:
+    """One run of the game in its own directory."""
+
+    def __init__(self, game, directory, name):
+        self.directory = Path(directory)
+        self.trace = Trace(self.directory / f"{name}.trace")
+        self.log = self.directory / f"{name}.log"
+        self.env = dict(os.environ)
+        self.env["PELOMIR_TRACE"] = str(self.trace.path)
+        # A real audio thread that keeps the device's pace, on any machine.
+        self.env["SDL_AUDIODRIVER"] = "disk"
+        self.env["SDL_DISKAUDIOFILE"] = str(self.directory / f"{name}.raw")
+        self.game = game
+        self.process = None
+        self.exec_ns = 0
+        self.window = None
+
+    def start(self):
+        with open(self.log, "wb") as log:
+            self.exec_ns = time.monotonic_ns()
+            self.process = subprocess.Popen([str(self.game)],
+                                            cwd=self.directory, env=self.env,
+                                            stdin=subprocess.DEVNULL,
+                                            stdout=log, stderr=log)
+
+    @property
+    def pid(self):
+        return self.process.pid
+
+    def wait_for(self, kind, after_ns=0, where=None, timeout=10.0,
+                 what="a line"):
+        deadline = time.monotonic() + timeout
+        while True:
+            self.trace.read()
+            line = self.trace.first(kind, after_ns, where)
+            if line is not None:
+                return line
+            if self.process.poll() is not None:
+                raise SessionError(f"the game ended while waiting for {what} "
+                                   f"(status {self.process.returncode}): "
+                                   f"{self.log.read_text(errors='replace')}")
+            if time.monotonic() > deadline:
+                raise SessionError(f"no {what} within {timeout} s")
+            time.sleep(0.001)
+
+    def find_window(self):
+        found = subprocess.run(
+            ["xdotool", "search", "--sync", "--onlyvisible", "--name",
+             "^Pelomir$"],
+            capture_output=True, text=True, timeout=20)
+        ids = found.stdout.split()
+        if not ids:
+            raise SessionError("the game's window is not on the display")
+        self.window = ids[0]
+        subprocess.run(["xdotool", "windowfocus", "--sync", self.window],
+                       capture_output=True, timeout=10)
+
+    def key(self, name):
+        """Sends a key; returns the moment just before it was sent."""
+        sent_ns = time.monotonic_ns()
+        subprocess.run(["xdotool", "key", name], check=True, timeout=10)
+        return sent_ns
+
+    def cpu_percent(self, seconds):
+        """% of one core the game used over `seconds` from now."""
+        before = cpu_ns(self.pid)
+        start = time.monotonic_ns()
+        time.sleep(seconds)
+        used = cpu_ns(self.pid) - before
+        return 100.0 * used / (time.monotonic_ns() - start)
+
+    def stop(self, timeout=5.0):
+        """Asks the game to end as a desktop would (SIGTERM) and waits."""
+        if self.process.poll() is None:
+            self.process.send_signal(signal.SIGTERM)
+        return self.wait_exit(timeout)
+
+    def wait_exit(self, timeout=5.0):
+        try:
+            return self.process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+            raise SessionError(f"the game did not end within {timeout} s")

@@ -1,0 +1,41 @@
+// A timing trace of the window machine for the speed measurements in
+// bench/: when PELOMIR_TRACE names a file, one line is appended there for
+// the start, for every picture presented and for every key received, each
+// stamped with CLOCK_MONOTONIC in nanoseconds. Without the variable no
+// file is opened and every call returns at once.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "platform/machine.h"
+#include "platform/sdl/changed_area.h"
+
+namespace pelomir {
+
+class Trace {
+ public:
+  // Opens the file the environment names, if any, and writes "start NS";
+  // a file that cannot be opened leaves the trace off (it is a diagnostic,
+  // never a reason to stop the game).
+  Trace();
+  ~Trace();
+  Trace(const Trace&) = delete;
+  Trace& operator=(const Trace&) = delete;
+
+  bool on() const { return fd_ >= 0; }
+  // "WHAT NS", e.g. "ready NS" once the window and the sound are open.
+  void mark(std::string_view what);
+  // "present NS LEFT TOP RIGHT BOTTOM", or "present NS same" when the
+  // picture equals the one shown.
+  void present(const std::optional<ScreenArea>& sent);
+  // "key NS CODE SCAN PRESS_ONLY".
+  void key(const KeyEvent& event);
+
+ private:
+  void write_line(std::string_view text);
+
+  int fd_ = -1;
+};
+
+}  // namespace pelomir
