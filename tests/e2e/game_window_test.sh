@@ -7,8 +7,8 @@
 #
 # Usage: game_window_test.sh PELOMIR PELOMIR_REPLAY
 set -euo pipefail
-pelomir="$1"
-replay="$2"
+pelomir="$(realpath "$1")"
+replay="$(realpath "$2")"
 here="$(cd "$(dirname "$0")" && pwd)"
 python="${PYTHON3:-python3}"
 source "$here/x_session.sh"
