@@ -37,23 +37,25 @@ void pause(System& system, double seconds) {
                 "pause: seconds out of range 0 to 86400");
   }
   // nearbyint rounds halves to even in the default rounding mode.
-  auto ticks = static_cast<std::uint32_t>(
+  const auto ticks = static_cast<std::uint64_t>(
       std::nearbyint(seconds * clock_ticks_per_second_exact));
-  while (ticks > 0) {
-    const std::uint32_t start_clock_tick = tick_count(system);
-    while (tick_count(system) == start_clock_tick) {
-      // An enabled F2 is handled before the game's next step, so it ends
-      // the pause at once.
-      if (system.keyboard.f2_due) {
-        return;
-      }
-      const std::uint64_t now_fast_tick = system.machine.now_fast_ticks();
-      const std::uint64_t next_tick_fast_tick =
-          (now_fast_tick / fast_ticks_per_clock_tick + 1) *
-          fast_ticks_per_clock_tick;
-      idle(system, next_tick_fast_tick);
+  if (ticks == 0) {
+    return;
+  }
+  // The tick count changes on every whole clock tick of the fast ticks
+  // (at midnight too), so the last of the `ticks` changes falls on a known
+  // fast tick: one sleep to it, not one wake-up for every tick, and no
+  // change is missed when the machine wakes late.
+  const std::uint64_t end_fast_tick =
+      (system.machine.now_fast_ticks() / fast_ticks_per_clock_tick + ticks) *
+      fast_ticks_per_clock_tick;
+  while (system.machine.now_fast_ticks() < end_fast_tick) {
+    // An enabled F2 is handled before the game's next step, so it ends
+    // the pause at once.
+    if (system.keyboard.f2_due) {
+      return;
     }
-    --ticks;
+    idle(system, end_fast_tick);
   }
 }
 
