@@ -67,6 +67,13 @@ class Machine {
   // How long a poll that found nothing lets pass, in fast ticks.
   virtual std::uint64_t poll_fast_ticks() const { return 1; }
 
+  // How far a waiting loop whose polls keep finding nothing may stretch
+  // them. Only a machine whose waits end as soon as input arrives gains by
+  // more than poll_fast_ticks(): fewer wake-ups, no later keys.
+  virtual std::uint64_t longest_poll_fast_ticks() const {
+    return poll_fast_ticks();
+  }
+
   // Hands a note of the timeline to the speaker. Notes arrive in time
   // order, never overlap, and arrive before they are due.
   virtual void play_note(const Note& note) = 0;

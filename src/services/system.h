@@ -21,6 +21,8 @@ struct System {
   MusicState music;
   SoundQueue sound;
   std::uint32_t random_state = 0;
+  // Polls in a row that found nothing, with no other wait between them.
+  std::uint32_t empty_polls = 0;
 };
 
 // Takes in every event the machine has; a close request ends the program.
