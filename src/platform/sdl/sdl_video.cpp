@@ -5,7 +5,7 @@
 // a 640x480 logical size with integer scaling, so every screen pixel
 // becomes a crisp square of whole window pixels (nearest neighbour), and
 // a window of another shape gets black bars instead of a blur. A new
-// picture sends on only the rectangle that changed: converting, scaling
+// picture sends on only the rectangles that changed: converting, scaling
 // and presenting the whole screen for a blinking mark would cost more
 // than everything else a waiting game does.
 #include "platform/sdl/sdl_video.h"
@@ -13,6 +13,7 @@
 #include <SDL_syswm.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string>
 
@@ -24,6 +25,9 @@ namespace pelomir {
 namespace {
 
 const char* const window_title = "Pelomir";
+// Changes this many unchanged columns apart go on as separate areas: less
+// than this, and the extra copy costs more than the columns it saves.
+constexpr int split_gap_columns = 32;
 
 [[noreturn]] void fail(const std::string& what) {
   throw SdlStartError(what + ": " + SDL_GetError());
@@ -50,6 +54,39 @@ int start_scale(SDL_Window* window) {
   const int width = usable.w - left - right;
   const int height = usable.h - top - bottom;
   return std::max(1, std::min(width / screen_width, height / screen_height));
+}
+
+// The window's own layout when it is 0xXXRRGGBB as well, so the copy to
+// the window needs no conversion; the values written are the same.
+Uint32 texture_format(SDL_Window* window) {
+  const Uint32 window_format = SDL_GetWindowPixelFormat(window);
+  if (window_format == SDL_PIXELFORMAT_RGB888) {
+    return window_format;
+  }
+  return SDL_PIXELFORMAT_ARGB8888;
+}
+
+// The palette conversion of one area only: a blink would otherwise
+// convert the whole screen for a few dozen pixels.
+void argb_of_area(const Pixels& pixels, const ScreenArea& area,
+                  std::uint32_t* argb) {
+  std::array<std::uint32_t, 16> colours{};
+  for (std::size_t i = 0; i < colours.size(); ++i) {
+    colours[i] = 0xFF000000u | palette_rgb[i];
+  }
+  for (int y = area.top; y <= area.bottom; ++y) {
+    const std::size_t row = static_cast<std::size_t>(y) * screen_width;
+    for (int x = area.left; x <= area.right; ++x) {
+      // The mask keeps a stray value from reading past the table.
+      argb[row + x] = colours[pixels[row + x] & 0x0F];
+    }
+  }
+}
+
+// Where the edge before screen pixel `at` lies in the window, for a
+// viewport that begins `offset` screen pixels in.
+int window_pixel(int offset, int at, float scale) {
+  return static_cast<int>(static_cast<float>(offset + at) * scale);
 }
 
 int x11_connection_fd(SDL_Window* window) {
@@ -101,12 +138,14 @@ void SdlVideo::open() {
   SDL_RenderSetLogicalSize(renderer_, screen_width, screen_height);
   SDL_RenderSetIntegerScale(renderer_, SDL_TRUE);
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+  texture_ = SDL_CreateTexture(renderer_, texture_format(window_),
                                SDL_TEXTUREACCESS_STREAMING, screen_width,
                                screen_height);
   if (texture_ == nullptr) {
     fail("cannot make the screen texture");
   }
+  // The picture is opaque: copied, never blended.
+  SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
   SDL_RendererInfo info{};
   keeps_picture_ = SDL_GetRendererInfo(renderer_, &info) == 0 &&
                    std::strcmp(info.name, "software") == 0;
@@ -133,28 +172,85 @@ void SdlVideo::release() {
 }
 
 std::optional<ScreenArea> SdlVideo::show(const Pixels& pixels) {
-  std::optional<ScreenArea> area = ScreenArea{};
+  std::vector<ScreenArea> areas{ScreenArea{}};
   if (has_picture_) {
-    area = changed_area(shown_, pixels);
-    if (!area) {
-      return area;
+    areas = changed_areas(shown_, pixels, split_gap_columns);
+    if (areas.empty()) {
+      return std::nullopt;
     }
   }
-  shown_ = pixels;
-  indexed_to_argb(pixels, argb_.data());
-  const SDL_Rect rect{area->left, area->top, area->right - area->left + 1,
-                      area->bottom - area->top + 1};
-  SDL_UpdateTexture(texture_, &rect,
-                    argb_.data() + rect.y * screen_width + rect.x,
-                    screen_width * static_cast<int>(sizeof(std::uint32_t)));
-  if (!has_picture_ || !keeps_picture_) {
+  ScreenArea bounds = areas.front();
+  for (const ScreenArea& area : areas) {
+    bounds.left = std::min(bounds.left, area.left);
+    bounds.top = std::min(bounds.top, area.top);
+    bounds.right = std::max(bounds.right, area.right);
+    bounds.bottom = std::max(bounds.bottom, area.bottom);
+  }
+  // Outside the areas the pictures are the same.
+  const std::size_t first = static_cast<std::size_t>(bounds.top) * screen_width;
+  const std::size_t end =
+      static_cast<std::size_t>(bounds.bottom + 1) * screen_width;
+  std::copy(pixels.begin() + first, pixels.begin() + end,
+            shown_.begin() + first);
+  const bool whole = !has_picture_ || !keeps_picture_;
+  for (const ScreenArea& area : areas) {
+    argb_of_area(pixels, area, argb_.data());
+    const SDL_Rect rect{area.left, area.top, area.right - area.left + 1,
+                        area.bottom - area.top + 1};
+    SDL_UpdateTexture(texture_, &rect,
+                      argb_.data() + rect.y * screen_width + rect.x,
+                      screen_width * static_cast<int>(sizeof(std::uint32_t)));
+    if (!whole) {
+      SDL_RenderCopy(renderer_, texture_, &rect, &rect);
+    }
+  }
+  if (whole) {
     has_picture_ = true;
     redraw();
-    return area;
+  } else {
+    present_areas(areas);
   }
-  SDL_RenderCopy(renderer_, texture_, &rect, &rect);
-  SDL_RenderPresent(renderer_);
-  return area;
+  return bounds;
+}
+
+// The window's surface holds the whole picture, so only the changed
+// rectangles need to go to the display: a blink then moves a few hundred
+// bytes instead of the whole window.
+void SdlVideo::present_areas(const std::vector<ScreenArea>& areas) {
+  SDL_Rect viewport{};
+  float scale_x = 1.0f;
+  float scale_y = 1.0f;
+  int width = 0;
+  int height = 0;
+  SDL_RenderGetViewport(renderer_, &viewport);
+  SDL_RenderGetScale(renderer_, &scale_x, &scale_y);
+  if (SDL_RenderFlush(renderer_) != 0 ||
+      SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) {
+    SDL_RenderPresent(renderer_);
+    return;
+  }
+  std::vector<SDL_Rect> rects;
+  for (const ScreenArea& area : areas) {
+    // A window pixel of margin round each area makes up for rounding.
+    const int left =
+        std::max(0, window_pixel(viewport.x, area.left, scale_x) - 1);
+    const int top =
+        std::max(0, window_pixel(viewport.y, area.top, scale_y) - 1);
+    const int right =
+        std::min(width, window_pixel(viewport.x, area.right + 1, scale_x) + 1);
+    const int bottom = std::min(
+        height, window_pixel(viewport.y, area.bottom + 1, scale_y) + 1);
+    if (right > left && bottom > top) {
+      rects.push_back(SDL_Rect{left, top, right - left, bottom - top});
+    }
+  }
+  // A surface made invalid by a resize not yet taken in refuses; the
+  // whole present then goes the usual way.
+  if (rects.empty() ||
+      SDL_UpdateWindowSurfaceRects(window_, rects.data(),
+                                   static_cast<int>(rects.size())) != 0) {
+    SDL_RenderPresent(renderer_);
+  }
 }
 
 void SdlVideo::redraw() {

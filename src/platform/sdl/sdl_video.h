@@ -22,7 +22,8 @@ class SdlVideo {
   SdlVideo& operator=(const SdlVideo&) = delete;
 
   // Shows a picture; only what changed since the last one is redrawn.
-  // Returns the area sent on, none when the picture was already shown.
+  // Returns the bounds of what was sent on, none when the picture was
+  // already shown.
   std::optional<ScreenArea> show(const Pixels& pixels);
   // Shows the last picture again (after an expose, a resize, a switch).
   void redraw();
@@ -35,6 +36,7 @@ class SdlVideo {
  private:
   void open();
   void release();
+  void present_areas(const std::vector<ScreenArea>& areas);
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
