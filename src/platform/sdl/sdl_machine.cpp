@@ -10,7 +10,9 @@
 #include <cstdlib>
 #include <ctime>
 #include <deque>
+#include <future>
 #include <string_view>
+#include <system_error>
 
 #include "platform/code_page.h"
 #include "platform/sdl/real_clock.h"
@@ -18,6 +20,7 @@
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/sdl_video.h"
 #include "platform/sdl/trace.h"
+#include "platform/square_wave.h"
 
 namespace pelomir {
 namespace {
@@ -37,6 +40,20 @@ constexpr std::uint64_t pump_interval_fast_ticks = 58;  // about 0.1 s
 // SDL's drivers that show nothing: a game window on them is invisible.
 constexpr std::string_view invisible_video_drivers[] = {"offscreen", "dummy",
                                                         "evdev"};
+
+// The speaker's table of band-limited edges takes milliseconds to build;
+// built on a thread of its own while the window opens, it is ready when
+// the sound opens (a wave made while it is being built waits for it).
+// Without a thread the sound builds it itself.
+std::future<void> build_wave_table() {
+  try {
+    return std::async(std::launch::async, [] {
+      const SquareWave table_builder(default_sample_rate, 0);
+    });
+  } catch (const std::system_error&) {
+    return {};
+  }
+}
 
 bool environment_has(const char* name) {
   const char* value = std::getenv(name);
@@ -223,6 +240,7 @@ struct SdlMachine::Impl {
   const Uint64 start_counter;
   const Uint64 counter_hz;
   VideoSubsystem subsystem;
+  std::future<void> wave_table = build_wave_table();
   SdlVideo video;
   SdlAudio audio;
   std::deque<KeyEvent> keys;

@@ -152,7 +152,10 @@ void SdlVideo::open() {
   connection_fd_ = x11_connection_fd(window_);
   SDL_ShowWindow(window_);
   SDL_RaiseWindow(window_);
-  // Black until the game's first picture.
+  // Black until the game's first picture, which (the screen just opened)
+  // is black too and so costs nothing more.
+  SDL_UpdateTexture(texture_, nullptr, argb_.data(),
+                    screen_width * static_cast<int>(sizeof(std::uint32_t)));
   redraw();
 }
 
@@ -172,12 +175,10 @@ void SdlVideo::release() {
 }
 
 std::optional<ScreenArea> SdlVideo::show(const Pixels& pixels) {
-  std::vector<ScreenArea> areas{ScreenArea{}};
-  if (has_picture_) {
-    areas = changed_areas(shown_, pixels, split_gap_columns);
-    if (areas.empty()) {
-      return std::nullopt;
-    }
+  const std::vector<ScreenArea> areas =
+      changed_areas(shown_, pixels, split_gap_columns);
+  if (areas.empty()) {
+    return std::nullopt;
   }
   ScreenArea bounds = areas.front();
   for (const ScreenArea& area : areas) {
@@ -192,7 +193,7 @@ std::optional<ScreenArea> SdlVideo::show(const Pixels& pixels) {
       static_cast<std::size_t>(bounds.bottom + 1) * screen_width;
   std::copy(pixels.begin() + first, pixels.begin() + end,
             shown_.begin() + first);
-  const bool whole = !has_picture_ || !keeps_picture_;
+  const bool whole = !keeps_picture_;
   for (const ScreenArea& area : areas) {
     argb_of_area(pixels, area, argb_.data());
     const SDL_Rect rect{area.left, area.top, area.right - area.left + 1,
@@ -205,7 +206,6 @@ std::optional<ScreenArea> SdlVideo::show(const Pixels& pixels) {
     }
   }
   if (whole) {
-    has_picture_ = true;
     redraw();
   } else {
     present_areas(areas);
@@ -256,9 +256,7 @@ void SdlVideo::present_areas(const std::vector<ScreenArea>& areas) {
 void SdlVideo::redraw() {
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
-  if (has_picture_) {
-    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-  }
+  SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
   SDL_RenderPresent(renderer_);
 }
 

@@ -42,9 +42,8 @@ class SdlVideo {
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   std::vector<std::uint32_t> argb_;
-  Pixels shown_{};  // what the texture holds
+  Pixels shown_{};  // what the texture holds: black (0) at first
   int connection_fd_ = -1;
-  bool has_picture_ = false;
   // The software renderer draws straight onto the window's surface, which
   // keeps its picture from one present to the next.
   bool keeps_picture_ = false;
