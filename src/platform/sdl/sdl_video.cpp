@@ -153,10 +153,13 @@ void SdlVideo::open() {
   SDL_ShowWindow(window_);
   SDL_RaiseWindow(window_);
   // Black until the game's first picture, which (the screen just opened)
-  // is black too and so costs nothing more.
+  // is black too and so costs nothing more. The texture holds that black
+  // picture; the window needs only clearing.
   SDL_UpdateTexture(texture_, nullptr, argb_.data(),
                     screen_width * static_cast<int>(sizeof(std::uint32_t)));
-  redraw();
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  SDL_RenderPresent(renderer_);
 }
 
 void SdlVideo::release() {
