@@ -63,7 +63,8 @@ class Session:
         self.game = game
         self.at_once_ms = []  # keys the game reads as soon as they come
         self.after_blink_ms = []  # keys the prompt takes after its blink
-        self.cpu = {}
+        self.cpu = {}  # % of a core, and the sound thread's part of it
+        self.peak_kb = 0
 
     def press(self, name, effect, waits_out_blink):
         """Sends a key, finds it in the trace and the first picture that
@@ -102,12 +103,17 @@ class Session:
                           what="the blinking prompt of the next round")
 
     def play(self):
+        try:
+            self.play_rounds()
+        finally:
+            self.game.end()
+
+    def play_rounds(self):
         game = self.game
         game.start()
         game.wait_for("present", what="the first picture")
         game.find_window()
-        line = self.until(QUESTION, 0, inside=True,
-                          what="the blinking prompt")
+        self.until(QUESTION, 0, inside=True, what="the blinking prompt")
 
         # Round 1: won without a mistake; every letter waits out a blink.
         self.measure_cpu("prompt")
@@ -136,7 +142,7 @@ class Session:
         self.measure_cpu("prompt_polling")
         for name in OWN_WORD[:-1]:
             self.letter(name, False)
-        line = self.letter(OWN_WORD[-1], False, last=True)
+        self.letter(OWN_WORD[-1], False, last=True)
         self.measure_cpu("interlude_highlight")
 
         sent_ns = game.key("Escape")
@@ -163,14 +169,17 @@ def measure_startup(game_path, work):
         write_words(directory, SESSION_WORDS)
         game = WindowGame(game_path, directory, "start")
         game.start()
-        first = game.wait_for("present", what="the first picture")
+        try:
+            first = game.wait_for("present", what="the first picture")
+            status = game.stop()
+        finally:
+            game.end()
         start = game.trace.first("start")
         ready = game.trace.first("ready")
         totals.append((first.ns - game.exec_ns) / 1e6)
         parts.append(((start.ns - game.exec_ns) / 1e6,
                       (ready.ns - start.ns) / 1e6,
                       (first.ns - ready.ns) / 1e6))
-        status = game.stop()
         if status != 0:
             raise SessionError(f"start-up run {run + 1} ended with status "
                                f"{status}")
@@ -276,25 +285,25 @@ def main():
     table = Table()
     table.row("start-up: exec to first picture (median of 10)",
               f"{startup_ms:.1f} ms", "< 50 ms", startup_ms < 50)
-    table.row("peak memory of the playing game (VmHWM)",
+    table.row("peak memory after three rounds (VmHWM)",
               f"{session.peak_kb * 1024 / 1e6:.1f} MB", "< 30 MB",
               session.peak_kb * 1024 < 30e6)
     for key, what in [
-            ("prompt", "CPU: letter prompt, question mark blinking"),
-            ("prompt_polling", "CPU: letter prompt after 6 mistakes"),
-            ("interlude_hop", "CPU: interlude, the little man hops"),
-            ("interlude_highlight", "CPU: interlude, highlight only"),
-            ("statistics", "CPU: statistics screen")]:
-        percent = session.cpu[key]
-        table.row(what, f"{percent:.3f} % of a core", "< 0.5 %",
-                  percent < 0.5)
+            ("prompt", "CPU of a core: letter prompt, mark blinking"),
+            ("prompt_polling", "CPU of a core: prompt after 6 mistakes"),
+            ("interlude_hop", "CPU of a core: interlude, man hops"),
+            ("interlude_highlight", "CPU of a core: interlude, highlight"),
+            ("statistics", "CPU of a core: statistics screen")]:
+        percent, sound = session.cpu[key]
+        table.row(what, f"{percent:.3f} % (sound thread {sound:.3f})",
+                  "< 0.5 %", percent < 0.5)
     keys = session.at_once_ms
-    table.row(f"key to screen, keys read at once ({len(keys)} keys)",
+    table.row(f"key to screen: F2, own word, polling prompt ({len(keys)})",
               f"median {statistics.median(keys):.2f} ms, "
               f"worst {max(keys):.2f} ms", f"<= {FRAME_MS:.1f} ms",
               max(keys) <= FRAME_MS)
     blink = session.after_blink_ms
-    table.row(f"key to screen, blinking prompt ({len(blink)} keys)",
+    table.row(f"key to screen: letters at the blinking prompt ({len(blink)})",
               f"median {statistics.median(blink):.0f} ms, "
               f"worst {max(blink):.0f} ms",
               "after the blink, by the rules")
@@ -308,6 +317,8 @@ def main():
     print(f"start-up parts (medians): exec to main {parts[0]:.1f} ms, "
           f"SDL, window and sound {parts[1]:.1f} ms, first picture "
           f"{parts[2]:.1f} ms; worst run {startup_worst_ms:.1f} ms")
+    print("sound: SDL's disk driver into /dev/null, a device thread paced "
+          "in real time, 43 buffers of 1024 samples a second")
     if xvfb_percent is not None:
         print(f"X server during the window session: {xvfb_percent:.2f} % "
               f"of a core")

@@ -86,16 +86,23 @@ class SessionError(RuntimeError):
     pass
 
 
-def cpu_ns(pid):
-    """CPU time all threads of `pid` have run, in nanoseconds."""
-    total = 0
-    tasks = Path(f"/proc/{pid}/task")
-    for task in tasks.iterdir():
+def thread_cpu_ns(pid):
+    """CPU time each thread of `pid` has run so far, in nanoseconds, by
+    thread name (threads of one name added up)."""
+    times = {}
+    for task in Path(f"/proc/{pid}/task").iterdir():
         try:
-            total += int((task / "schedstat").read_text().split()[0])
+            name = (task / "comm").read_text().strip()
+            ran = int((task / "schedstat").read_text().split()[0])
         except (FileNotFoundError, ProcessLookupError):
             continue  # a thread that ended meanwhile
-    return total
+        times[name] = times.get(name, 0) + ran
+    return times
+
+
+def cpu_ns(pid):
+    """CPU time all threads of `pid` have run, in nanoseconds."""
+    return sum(thread_cpu_ns(pid).values())
 
 
 def status_kb(pid, field):
@@ -114,15 +121,18 @@ class WindowGame:
         self.log = self.directory / f"{name}.log"
         self.env = dict(os.environ)
         self.env["PELOMIR_TRACE"] = str(self.trace.path)
-        # A real audio thread that keeps the device's pace, on any machine.
+        # SDL's disk driver has a sound thread that keeps a device's pace
+        # on any machine; writing the stream to a real file would add a
+        # filesystem's work that no sound device does.
         self.env["SDL_AUDIODRIVER"] = "disk"
-        self.env["SDL_DISKAUDIOFILE"] = str(self.directory / f"{name}.raw")
+        self.env["SDL_DISKAUDIOFILE"] = os.devnull
         self.game = game
         self.process = None
         self.exec_ns = 0
         self.window = None
 
     def start(self):
+        self.trace.path.unlink(missing_ok=True)
         with open(self.log, "wb") as log:
             self.exec_ns = time.monotonic_ns()
             self.process = subprocess.Popen([str(self.game)],
@@ -148,7 +158,9 @@ class WindowGame:
                                    f"{self.log.read_text(errors='replace')}")
             if time.monotonic() > deadline:
                 raise SessionError(f"no {what} within {timeout} s")
-            time.sleep(0.001)
+            # The game stamps its own lines: looking less often changes
+            # no result, and leaves the CPU to the game.
+            time.sleep(0.005)
 
     def find_window(self):
         found = subprocess.run(
@@ -169,18 +181,31 @@ class WindowGame:
         return sent_ns
 
     def cpu_percent(self, seconds):
-        """% of one core the game used over `seconds` from now."""
-        before = cpu_ns(self.pid)
+        """% of one core the game used over `seconds` from now, all its
+        threads, and the part of that the sound thread (SDL's audio
+        thread, which feeds the device) used."""
+        before = thread_cpu_ns(self.pid)
         start = time.monotonic_ns()
         time.sleep(seconds)
-        used = cpu_ns(self.pid) - before
-        return 100.0 * used / (time.monotonic_ns() - start)
+        after = thread_cpu_ns(self.pid)
+        elapsed = time.monotonic_ns() - start
+        used = {name: ran - before.get(name, 0) for name, ran in after.items()}
+        sound = sum(ran for name, ran in used.items()
+                    if name.startswith("SDLAudio"))
+        return (100.0 * sum(used.values()) / elapsed,
+                100.0 * sound / elapsed)
 
     def stop(self, timeout=5.0):
         """Asks the game to end as a desktop would (SIGTERM) and waits."""
         if self.process.poll() is None:
             self.process.send_signal(signal.SIGTERM)
         return self.wait_exit(timeout)
+
+    def end(self):
+        """Ends the game however far it got (after a failed measurement)."""
+        if self.process is not None and self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
 
     def wait_exit(self, timeout=5.0):
         try:
