@@ -5,6 +5,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -68,44 +69,61 @@ inline std::optional<ScreenArea> changed_area(const Pixels& before,
 inline std::vector<ScreenArea> changed_areas(const Pixels& before,
                                              const Pixels& after,
                                              int min_gap_columns) {
-  const std::optional<ScreenArea> bounds = changed_area(before, after);
-  if (!bounds) {
+  const auto row_at = [](int y) {
+    return static_cast<std::size_t>(y) * screen_width;
+  };
+  int top = 0;
+  while (top < screen_height &&
+         std::memcmp(before.data() + row_at(top), after.data() + row_at(top),
+                     screen_width) == 0) {
+    ++top;
+  }
+  if (top == screen_height) {
     return {};
   }
-  const int left = bounds->left;
-  const int width = bounds->right - left + 1;
-  std::vector<std::uint8_t> column_changed(static_cast<std::size_t>(width), 0);
-  for (int y = bounds->top; y <= bounds->bottom; ++y) {
-    const std::uint8_t* old_row = before.data() + y * screen_width + left;
-    const std::uint8_t* new_row = after.data() + y * screen_width + left;
-    for (int i = 0; i < width; ++i) {
-      column_changed[static_cast<std::size_t>(i)] |=
-          static_cast<std::uint8_t>(old_row[i] != new_row[i]);
+  int bottom = screen_height - 1;
+  while (std::memcmp(before.data() + row_at(bottom),
+                     after.data() + row_at(bottom), screen_width) == 0) {
+    --bottom;
+  }
+  // Which columns changed anywhere, eight at a time: the exclusive or of
+  // the two pictures, gathered over the rows. Each byte of the gathered
+  // words stands for its own column, whatever the byte order.
+  constexpr int words = screen_width / 8;
+  std::array<std::uint64_t, words> gathered{};
+  for (int y = top; y <= bottom; ++y) {
+    for (int w = 0; w < words; ++w) {
+      std::uint64_t old_word = 0;
+      std::uint64_t new_word = 0;
+      std::memcpy(&old_word, before.data() + row_at(y) + 8 * w, 8);
+      std::memcpy(&new_word, after.data() + row_at(y) + 8 * w, 8);
+      gathered[static_cast<std::size_t>(w)] |= old_word ^ new_word;
     }
   }
+  std::array<std::uint8_t, screen_width> column_changed{};
+  std::memcpy(column_changed.data(), gathered.data(), screen_width);
+
   std::vector<ScreenArea> areas;
-  int i = 0;
-  while (i < width) {
-    // Bounds begin and end on a changed column, so every run does too.
-    const int first = i;
-    int last = i;
-    int gap = 0;
-    for (++i; i < width && gap < min_gap_columns; ++i) {
-      if (column_changed[static_cast<std::size_t>(i)] != 0) {
-        last = i;
-        gap = 0;
-      } else {
-        ++gap;
+  int x = 0;
+  for (;;) {
+    while (x < screen_width &&
+           column_changed[static_cast<std::size_t>(x)] == 0) {
+      ++x;
+    }
+    if (x == screen_width) {
+      break;
+    }
+    const int first = x;
+    int last = x;
+    for (++x; x < screen_width && x - last <= min_gap_columns; ++x) {
+      if (column_changed[static_cast<std::size_t>(x)] != 0) {
+        last = x;
       }
     }
-    i = last + 1;
-    while (i < width && column_changed[static_cast<std::size_t>(i)] == 0) {
-      ++i;
-    }
-    ScreenArea area{left + first, bounds->bottom, left + last, bounds->top};
-    for (int y = bounds->top; y <= bounds->bottom; ++y) {
-      const std::size_t at =
-          static_cast<std::size_t>(y) * screen_width + left + first;
+    x = last + 1;
+    ScreenArea area{first, bottom, last, top};
+    for (int y = top; y <= bottom; ++y) {
+      const std::size_t at = row_at(y) + static_cast<std::size_t>(first);
       if (std::memcmp(before.data() + at, after.data() + at,
                       static_cast<std::size_t>(last - first + 1)) != 0) {
         area.top = std::min(area.top, y);

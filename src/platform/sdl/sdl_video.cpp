@@ -89,6 +89,11 @@ int window_pixel(int offset, int at, float scale) {
   return static_cast<int>(static_cast<float>(offset + at) * scale);
 }
 
+SDL_Rect rect_of(const ScreenArea& area) {
+  return SDL_Rect{area.left, area.top, area.right - area.left + 1,
+                  area.bottom - area.top + 1};
+}
+
 int x11_connection_fd(SDL_Window* window) {
 #if defined(SDL_VIDEO_DRIVER_X11)
   SDL_SysWMinfo info;
@@ -196,24 +201,83 @@ std::optional<ScreenArea> SdlVideo::show(const Pixels& pixels) {
       static_cast<std::size_t>(bounds.bottom + 1) * screen_width;
   std::copy(pixels.begin() + first, pixels.begin() + end,
             shown_.begin() + first);
-  const bool whole = !keeps_picture_;
   for (const ScreenArea& area : areas) {
     argb_of_area(pixels, area, argb_.data());
-    const SDL_Rect rect{area.left, area.top, area.right - area.left + 1,
-                        area.bottom - area.top + 1};
+    const SDL_Rect rect = rect_of(area);
     SDL_UpdateTexture(texture_, &rect,
                       argb_.data() + rect.y * screen_width + rect.x,
                       screen_width * static_cast<int>(sizeof(std::uint32_t)));
-    if (!whole) {
+  }
+  if (!keeps_picture_) {
+    redraw();
+    return bounds;
+  }
+  if (!draw_on_surface(areas)) {
+    for (const ScreenArea& area : areas) {
+      const SDL_Rect rect = rect_of(area);
       SDL_RenderCopy(renderer_, texture_, &rect, &rect);
     }
   }
-  if (whole) {
-    redraw();
-  } else {
-    present_areas(areas);
-  }
+  present_areas(areas);
   return bounds;
+}
+
+// The software renderer draws on the window's surface. Where that is in
+// the texture's own layout and the scale is whole, the changed areas are
+// scaled straight into it: SDL's general scaling copy costs several times
+// as much. The texture keeps the picture for a redraw all the same.
+bool SdlVideo::draw_on_surface(const std::vector<ScreenArea>& areas) {
+  SDL_Rect viewport{};
+  float scale_x = 0.0f;
+  float scale_y = 0.0f;
+  SDL_RenderGetViewport(renderer_, &viewport);
+  SDL_RenderGetScale(renderer_, &scale_x, &scale_y);
+  const int scale = static_cast<int>(scale_x);
+  if (scale < 1 || static_cast<float>(scale) != scale_x || scale_x != scale_y ||
+      SDL_RenderFlush(renderer_) != 0) {
+    return false;
+  }
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (surface == nullptr || SDL_MUSTLOCK(surface) ||
+      (surface->format->format != SDL_PIXELFORMAT_RGB888 &&
+       surface->format->format != SDL_PIXELFORMAT_ARGB8888)) {
+    return false;
+  }
+  const int origin_x = viewport.x * scale;
+  const int origin_y = viewport.y * scale;
+  if (origin_x < 0 || origin_y < 0 ||
+      origin_x + screen_width * scale > surface->w ||
+      origin_y + screen_height * scale > surface->h) {
+    return false;
+  }
+  auto* const surface_bytes = static_cast<std::uint8_t*>(surface->pixels);
+  const auto pitch = static_cast<std::size_t>(surface->pitch);
+  for (const ScreenArea& area : areas) {
+    const int width = area.right - area.left + 1;
+    const std::size_t line_bytes =
+        static_cast<std::size_t>(width * scale) * sizeof(std::uint32_t);
+    const std::size_t left_bytes =
+        static_cast<std::size_t>(origin_x + area.left * scale) *
+        sizeof(std::uint32_t);
+    for (int y = area.top; y <= area.bottom; ++y) {
+      std::uint8_t* const start =
+          surface_bytes +
+          static_cast<std::size_t>(origin_y + y * scale) * pitch + left_bytes;
+      auto* const line = reinterpret_cast<std::uint32_t*>(start);
+      const std::uint32_t* const from =
+          argb_.data() + static_cast<std::size_t>(y) * screen_width + area.left;
+      for (int x = 0; x < width; ++x) {
+        for (int k = 0; k < scale; ++k) {
+          line[x * scale + k] = from[x];
+        }
+      }
+      for (int k = 1; k < scale; ++k) {
+        std::memcpy(start + static_cast<std::size_t>(k) * pitch, start,
+                    line_bytes);
+      }
+    }
+  }
+  return true;
 }
 
 // The window's surface holds the whole picture, so only the changed

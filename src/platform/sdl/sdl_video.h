@@ -36,6 +36,7 @@ class SdlVideo {
  private:
   void open();
   void release();
+  bool draw_on_surface(const std::vector<ScreenArea>& areas);
   void present_areas(const std::vector<ScreenArea>& areas);
 
   SDL_Window* window_ = nullptr;
