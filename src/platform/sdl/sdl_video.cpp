@@ -7,7 +7,10 @@
 // a window of another shape gets black bars instead of a blur. A new
 // picture sends on only the rectangles that changed: converting, scaling
 // and presenting the whole screen for a blinking mark would cost more
-// than everything else a waiting game does.
+// than everything else a waiting game does. With the software renderer
+// (the usual one) those rectangles are scaled straight onto the window's
+// surface and only they go to the display; the texture keeps the whole
+// picture for a redraw after an expose, a resize or a switch.
 #include "platform/sdl/sdl_video.h"
 
 #include <SDL_syswm.h>
