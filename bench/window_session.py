@@ -86,6 +86,23 @@ class SessionError(RuntimeError):
     pass
 
 
+CLOCK_TICK_NS = 1e9 / os.sysconf("SC_CLK_TCK")
+
+
+def task_cpu_ns(task):
+    """CPU time of one thread: exact from schedstat, or in clock ticks of
+    user and system time where the kernel keeps no schedstat."""
+    try:
+        return int((task / "schedstat").read_text().split()[0])
+    except FileNotFoundError:
+        if not (task / "stat").exists():
+            raise
+    # The fields after the name in parentheses; utime and stime are the
+    # 14th and 15th of the whole line.
+    fields = (task / "stat").read_text().rsplit(")", 1)[1].split()
+    return int((int(fields[11]) + int(fields[12])) * CLOCK_TICK_NS)
+
+
 def thread_cpu_ns(pid):
     """CPU time each thread of `pid` has run so far, in nanoseconds, by
     thread name (threads of one name added up)."""
@@ -93,7 +110,7 @@ def thread_cpu_ns(pid):
     for task in Path(f"/proc/{pid}/task").iterdir():
         try:
             name = (task / "comm").read_text().strip()
-            ran = int((task / "schedstat").read_text().split()[0])
+            ran = task_cpu_ns(task)
         except (FileNotFoundError, ProcessLookupError):
             continue  # a thread that ended meanwhile
         times[name] = times.get(name, 0) + ran
