@@ -60,7 +60,14 @@ std::optional<double> parse_seconds(std::string_view text) {
 }
 
 std::string quoted(std::string_view text) {
-  return "\"" + std::string(text) + "\"";
+  // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) about
+  // "\"" + std::string at -O3.
+  std::string result;
+  result.reserve(text.size() + 2);
+  result += '"';
+  result += text;
+  result += '"';
+  return result;
 }
 
 std::optional<KeyEvent> key_of_character(char32_t character,
