@@ -9,6 +9,7 @@
 
 #include "draw/screen.h"
 #include "services/program_end.h"
+#include "test_support.h"
 
 namespace pelomir {
 namespace {
@@ -23,15 +24,6 @@ class Images : public ::testing::Test {
             static_cast<std::uint8_t>((x * 3 + y * 5) % 16);
       }
     }
-  }
-
-  static int error_of(const std::function<void()>& call) {
-    try {
-      call();
-    } catch (const ProgramEnded& end) {
-      return end.error_number;
-    }
-    return 0;
   }
 
   GraphicsScreen screen;

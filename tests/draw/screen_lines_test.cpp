@@ -10,27 +10,14 @@
 #include <vector>
 
 #include "draw/screen.h"
+#include "test_support.h"
 
 namespace pelomir {
 namespace {
 
-using Points = std::vector<std::pair<int, int>>;
-
 Points sorted(Points points) {
   std::sort(points.begin(), points.end());
   return points;
-}
-
-Points lit_pixels(const GraphicsScreen& screen) {
-  Points points;
-  for (int y = 0; y < screen_height; ++y) {
-    for (int x = 0; x < screen_width; ++x) {
-      if (pixel_at(screen, x, y) != 0) {
-        points.emplace_back(x, y);
-      }
-    }
-  }
-  return sorted(points);
 }
 
 // The walk exactly as the rule reads, every step, then the on-screen ones.

@@ -10,24 +10,10 @@
 
 #include "draw/screen.h"
 #include "services/program_end.h"
+#include "test_support.h"
 
 namespace pelomir {
 namespace {
-
-using Points = std::vector<std::pair<int, int>>;
-
-Points lit_pixels(const GraphicsScreen& screen) {
-  Points points;
-  for (int y = 0; y < screen_height; ++y) {
-    for (int x = 0; x < screen_width; ++x) {
-      if (pixel_at(screen, x, y) != 0) {
-        points.emplace_back(x, y);
-      }
-    }
-  }
-  std::sort(points.begin(), points.end());
-  return points;
-}
 
 class Macros : public ::testing::Test {
  protected:

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "services/program_end.h"
+#include "test_support.h"
 
 namespace pelomir {
 namespace {
@@ -22,15 +23,6 @@ std::string joined(const std::vector<std::string>& pieces) {
     text += piece;
   }
   return text;
-}
-
-int error_of(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const ProgramEnded& end) {
-    return end.error_number;
-  }
-  return 0;
 }
 
 struct MaskCase {

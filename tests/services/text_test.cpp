@@ -11,6 +11,7 @@
 
 #include "draw/font.h"
 #include "services/program_end.h"
+#include "test_support.h"
 
 namespace pelomir {
 namespace {
@@ -61,15 +62,6 @@ bool row_is_black(const GraphicsScreen& screen, int row) {
     }
   }
   return true;
-}
-
-int error_of(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const ProgramEnded& end) {
-    return end.error_number;
-  }
-  return 0;
 }
 
 class Text : public ::testing::Test {
