@@ -106,26 +106,21 @@ def read_xwd(path):
     return width, height, rgb
 
 
-def check(xwd_path, png_path, min_colours):
-    width, height, rows = read_png_indices(png_path)
-    if (width, height) != (SCREEN_WIDTH, SCREEN_HEIGHT):
-        return f"{png_path} is {width}x{height}, not a screen"
-    colours = {index for row in rows for index in row}
-    if len(colours) < min_colours:
-        return f"{png_path} has only {len(colours)} colours"
-    window_width, window_height, rgb = read_xwd(xwd_path)
-    scale = min(window_width // SCREEN_WIDTH, window_height // SCREEN_HEIGHT)
-    if scale < 1:
-        return f"window {window_width}x{window_height} is below 640x480"
-    left = (window_width - SCREEN_WIDTH * scale) // 2
-    top = (window_height - SCREEN_HEIGHT * scale) // 2
-    print(f"window {window_width}x{window_height}, scale {scale}, "
-          f"picture at {left},{top}")
-    for y in range(window_height):
-        for x in range(window_width):
+def masked(masks, sx, sy):
+    return any(x <= sx < x + w and y <= sy < y + h for x, y, w, h in masks)
+
+
+def first_difference(xwd_path, rows, masks, scale, left, top, from_y):
+    """The first window pixel from line `from_y` on whose colour is not
+    the screen's (masks and padding bits aside), told in screen terms."""
+    width, height, rgb = read_xwd(xwd_path)
+    for y in range(from_y, height):
+        for x in range(width):
             sx = (x - left) // scale if x >= left else -1
             sy = (y - top) // scale if y >= top else -1
             if 0 <= sx < SCREEN_WIDTH and 0 <= sy < SCREEN_HEIGHT:
+                if masked(masks, sx, sy):
+                    continue
                 index = rows[sy][sx]
                 want = STANDARD_COLOURS[index]
                 what = f"screen pixel {sx},{sy} (colour {index})"
@@ -134,9 +129,30 @@ def check(xwd_path, png_path, min_colours):
                 what = "the black bar"
             got = rgb(x, y)
             if got != want:
-                return (f"window pixel {x},{y} is {got:06X}, but {what} "
+                shown = f"{got:06X}"
+                if got in STANDARD_COLOURS:
+                    shown += f" (colour {STANDARD_COLOURS.index(got)})"
+                return (f"window pixel {x},{y} is {shown}, but {what} "
                         f"is {want:06X}")
     return None
+
+
+def check(xwd_path, png_path, min_colours):
+    width, height, rows = read_png_indices(png_path)
+    if (width, height) != (SCREEN_WIDTH, SCREEN_HEIGHT):
+        return f"{png_path} is {width}x{height}, not a screen"
+    colours = {index for row in rows for index in row}
+    if len(colours) < min_colours:
+        return f"{png_path} has only {len(colours)} colours"
+    window_width, window_height, _ = read_xwd(xwd_path)
+    scale = min(window_width // SCREEN_WIDTH, window_height // SCREEN_HEIGHT)
+    if scale < 1:
+        return f"window {window_width}x{window_height} is below 640x480"
+    left = (window_width - SCREEN_WIDTH * scale) // 2
+    top = (window_height - SCREEN_HEIGHT * scale) // 2
+    print(f"window {window_width}x{window_height}, scale {scale}, "
+          f"picture at {left},{top}")
+    return first_difference(xwd_path, rows, [], scale, left, top, 0)
 
 
 def main(argv):

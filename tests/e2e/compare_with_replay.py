@@ -13,8 +13,8 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from check_picture import (  # noqa: E402
-    SCREEN_HEIGHT, SCREEN_WIDTH, STANDARD_COLOURS, read_png_indices,
-    read_xwd)
+    SCREEN_HEIGHT, SCREEN_WIDTH, STANDARD_COLOURS, first_difference,
+    read_png_indices)
 
 
 def parse_masks(args):
@@ -29,10 +29,6 @@ def parse_masks(args):
             raise ValueError(f"empty mask {x},{y},{w},{h}")
         masks.append((x, y, w, h))
     return masks
-
-
-def masked(masks, sx, sy):
-    return any(x <= sx < x + w and y <= sy < y + h for x, y, w, h in masks)
 
 
 class Capture:
@@ -91,33 +87,6 @@ def first_unequal_line(capture, rows, masks, scale, left, top):
                     want[a:b] = got[a:b]
         if bytes(want) != got:
             return y
-    return None
-
-
-def first_difference(xwd_path, rows, masks, scale, left, top, from_y):
-    """The first window pixel from line `from_y` on whose colour is not
-    the screen's (masks and padding bits aside), told in screen terms."""
-    width, height, rgb = read_xwd(xwd_path)
-    for y in range(from_y, height):
-        for x in range(width):
-            sx = (x - left) // scale if x >= left else -1
-            sy = (y - top) // scale if y >= top else -1
-            if 0 <= sx < SCREEN_WIDTH and 0 <= sy < SCREEN_HEIGHT:
-                if masked(masks, sx, sy):
-                    continue
-                index = rows[sy][sx]
-                want = STANDARD_COLOURS[index]
-                what = f"screen pixel {sx},{sy} (colour {index})"
-            else:
-                want = 0
-                what = "the black bar"
-            got = rgb(x, y)
-            if got != want:
-                shown = f"{got:06X}"
-                if got in STANDARD_COLOURS:
-                    shown += f" (colour {STANDARD_COLOURS.index(got)})"
-                return (f"window pixel {x},{y} is {shown}, but {what} "
-                        f"is {want:06X}")
     return None
 
 
