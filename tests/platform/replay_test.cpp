@@ -1,6 +1,7 @@
 // Replays in-process: the report of a run that ends and of one whose
-// script runs out, refused scripts and options, screenshots, the sound
-// file, and the same script giving the same run.
+// script runs out, refused scripts and start ticks, screenshots, the sound
+// file, and the same script giving the same run. (The command line is
+// tested in tests/app/options_test.cpp.)
 #include "platform/virtual/replay.h"
 
 #include <gtest/gtest.h>
@@ -160,45 +161,6 @@ TEST_F(ReplayTest, SoundFileCoversTheWholeRun) {
   }
   const double samples = static_cast<double>(wav.size() - 44) / 2;
   EXPECT_NEAR(samples, sound_seconds * default_sample_rate, 2.0);
-}
-
-struct ArgumentCase {
-  std::vector<std::string> args;
-  std::string error;
-};
-
-TEST(ReplayArguments, OptionsAndMistakes) {
-  const ReplayArguments parsed = parse_replay_arguments(
-      {"--dir", "/tmp/words", "--ticks", "1573039", "--wav", "x.wav", "-"});
-  EXPECT_EQ(parsed.error, "");
-  EXPECT_EQ(parsed.options.dir, "/tmp/words");
-  EXPECT_EQ(parsed.options.start_clock_ticks, 1573039U);
-  EXPECT_EQ(parsed.options.wav_path, "x.wav");
-  EXPECT_EQ(parsed.script_path, "-");
-
-  const ReplayArguments plain = parse_replay_arguments({"script.txt"});
-  EXPECT_EQ(plain.error, "");
-  EXPECT_EQ(plain.options.dir, ".");
-  EXPECT_EQ(plain.options.start_clock_ticks, 0U);
-  EXPECT_EQ(plain.options.wav_path, "");
-
-  const std::string bad_ticks =
-      "--ticks must be a whole number from 0 to 1573039";
-  const std::vector<ArgumentCase> cases = {
-      {{}, "no script given"},
-      {{"--dir"}, "--dir needs a value"},
-      {{"a", "b"}, "only one script, please"},
-      {{"--ticks", "1573040", "a"}, bad_ticks},
-      {{"--ticks", "-1", "a"}, bad_ticks},
-      {{"--ticks", "12x", "a"}, bad_ticks},
-      {{"--ticks", "", "a"}, bad_ticks},
-      {{"--speed", "2", "a"}, "unknown option --speed"},
-  };
-  for (const ArgumentCase& c : cases) {
-    EXPECT_EQ(parse_replay_arguments(c.args).error, c.error)
-        << ::testing::PrintToString(c.args);
-  }
-  EXPECT_TRUE(parse_replay_arguments({"--help"}).help);
 }
 
 }  // namespace

@@ -113,9 +113,10 @@ int x11_connection_fd(SDL_Window* window) {
 
 }  // namespace
 
-SdlVideo::SdlVideo() : argb_(screen_width * screen_height, 0xFF000000u) {
+SdlVideo::SdlVideo(bool fullscreen)
+    : argb_(screen_width * screen_height, 0xFF000000u) {
   try {
-    open();
+    open(fullscreen);
   } catch (...) {
     release();
     throw;
@@ -126,7 +127,7 @@ SdlVideo::~SdlVideo() {
   release();
 }
 
-void SdlVideo::open() {
+void SdlVideo::open(bool fullscreen) {
   window_ = SDL_CreateWindow(
       window_title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
       screen_width, screen_height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
@@ -160,6 +161,11 @@ void SdlVideo::open() {
   connection_fd_ = x11_connection_fd(window_);
   SDL_ShowWindow(window_);
   SDL_RaiseWindow(window_);
+  // Full screen the way Alt+Enter makes it, from the window just shown,
+  // so that Alt+Enter brings back that window.
+  if (fullscreen) {
+    SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  }
   // Black until the game's first picture, which (the screen just opened)
   // is black too and so costs nothing more. The texture holds that black
   // picture; the window needs only clearing.

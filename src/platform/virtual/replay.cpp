@@ -4,7 +4,6 @@
 #include "platform/virtual/replay.h"
 
 #include <algorithm>
-#include <charconv>
 #include <exception>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -192,58 +191,6 @@ ReplayResult run_replay(const ReplayOptions& options) {
     }
   }
   return result;
-}
-
-ReplayArguments parse_replay_arguments(const std::vector<std::string>& args) {
-  ReplayArguments parsed;
-  bool have_script = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    const bool takes_value =
-        arg == "--dir" || arg == "--ticks" || arg == "--wav";
-    if (arg == "--help" || arg == "-h") {
-      parsed.help = true;
-      return parsed;
-    }
-    if (takes_value) {
-      if (i + 1 >= args.size()) {
-        parsed.error = arg + " needs a value";
-        return parsed;
-      }
-      const std::string& value = args[++i];
-      if (arg == "--dir") {
-        parsed.options.dir = value;
-      } else if (arg == "--wav") {
-        parsed.options.wav_path = value;
-      } else {
-        std::uint32_t ticks = 0;
-        const auto [end, error] =
-            std::from_chars(value.data(), value.data() + value.size(), ticks);
-        if (value.empty() || error != std::errc{} ||
-            end != value.data() + value.size() ||
-            ticks >= clock_ticks_per_day) {
-          parsed.error = "--ticks must be a whole number from 0 to 1573039";
-          return parsed;
-        }
-        parsed.options.start_clock_ticks = ticks;
-      }
-      continue;
-    }
-    if (arg.size() > 1 && arg.front() == '-') {
-      parsed.error = "unknown option " + arg;
-      return parsed;
-    }
-    if (have_script) {
-      parsed.error = "only one script, please";
-      return parsed;
-    }
-    parsed.script_path = arg;
-    have_script = true;
-  }
-  if (!have_script) {
-    parsed.error = "no script given";
-  }
-  return parsed;
 }
 
 }  // namespace pelomir
