@@ -123,6 +123,15 @@ ends_with_kolo "$work/words/BESEDE.TXT" "replay --dir"
 [ ! -e "$work/cwd/BESEDE.TXT" ] || fail "replay --dir wrote in its directory"
 echo "replay --dir: read 2 words there, then 3 with KOLO"
 
+# Without either option: the directory it is started in, as before.
+printf 'MIZA\r\n' >"$work/cwd/BESEDE.TXT"
+run "$replay" "$own_word_script"
+[ "$status" -eq 0 ] && [ "$(word_count)" = 2 ] ||
+  fail "replay in its directory: status $status: $(cat "$work/out")"
+ends_with_kolo "$work/cwd/BESEDE.TXT" "replay in its directory"
+rm "$work/cwd/BESEDE.TXT"
+echo "replay without --dir: the word file in its working directory"
+
 # --user-words: XDG_DATA_HOME when absolute, else HOME's .local/share.
 for setting in "XDG_DATA_HOME=$work/xdg" "XDG_DATA_HOME=relative" \
   "XDG_DATA_HOME="; do
