@@ -492,7 +492,8 @@ void add_past_the_size_limit(const std::string& path, rlim_t limit) {
 TEST_F(AddWord, FullDiskEndsTheProgramAndTheFileKeepsItsBytes) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   for (const std::string& before :
-       {std::string("KRT\r\n"), std::string("KRT\r\n\x1aREST")}) {
+       {std::string("KRT\r\n"), std::string("KRT\r\n\x1aREST"),
+        "KRT\r\n\x1a" + std::string(200000, 'R')}) {
     write_words(before);
     EXPECT_EXIT(add_past_the_size_limit(word_path(), before.size() + 3),
                 ::testing::ExitedWithCode(error_disk_full), "");
