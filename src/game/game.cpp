@@ -4,6 +4,7 @@
 // gallows) until a key is pressed. Esc there ends the game.
 #include "game/game.h"
 
+#include <cstdio>
 #include <string_view>
 
 #include "game/round.h"
@@ -110,6 +111,11 @@ void run_game(Game& game) {
   game.words.word_count = 0;
   seed_random(system, clock_seconds(system));
   load_word_list(system, game.words);
+  // Told once, beside the screen, which stays as it always was.
+  if (!game.words.notice.empty()) {
+    std::fputs(game.words.notice.c_str(), stderr);
+    std::fflush(stderr);
+  }
   prepare_images(system.screen, game.images);
   for (;;) {
     // When every word has been given, the game ends as if Esc had been
