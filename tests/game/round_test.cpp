@@ -57,6 +57,26 @@ TEST(ChooseWord, SameTextTwiceInTheListIsPlayedOnce) {
   EXPECT_EQ(bench.game.played.words.size(), 2u);
 }
 
+// Every entry of a short list can come first, the last one too, and the
+// draws go on until each has been given.
+TEST(ChooseWord, DrawReachesTheLastEntryOfAShortList) {
+  Bench bench({"KRT", "VOL", "BRV"});
+  std::set<int> first_draws;
+  for (int run = 0; run < 60; ++run) {
+    bench.system.random_state = static_cast<std::uint32_t>(run * 104729);
+    bench.game.played = PlayedWords{};
+    ASSERT_TRUE(choose_word(bench.game));
+    first_draws.insert(bench.game.round.word_index);
+  }
+  ASSERT_EQ(first_draws, (std::set<int>{1, 2, 3}));
+  bench.game.played = PlayedWords{};
+  std::set<int> all_draws;
+  while (choose_word(bench.game)) {
+    all_draws.insert(bench.game.round.word_index);
+  }
+  EXPECT_EQ(all_draws, (std::set<int>{1, 2, 3}));
+}
+
 TEST(ChooseWord, FirstDrawOfSeedZeroIsTheFirstEntry) {
   Bench bench({"KRT", "VOL", "BRV", "SMRT"});
   bench.system.random_state = 0;  // its first fraction is 0

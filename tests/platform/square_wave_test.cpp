@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <numbers>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -146,6 +147,58 @@ TEST(SquareWave, HighGameToneHasItsPitchAndLengthInTheSamples) {
     }
   }
 }
+
+struct HalfCase {
+  std::uint16_t divisor;
+  double high_counts;  // the timer holds the output high this long
+};
+
+void PrintTo(const HalfCase& c, std::ostream* os) {
+  *os << "divisor " << c.divisor;
+}
+
+class SquareWaveHalves : public ::testing::TestWithParam<HalfCase> {};
+
+// Rendered at the timer's own rate, one sample is one timer count: the
+// wave's zero crossings show how long each half lasts, to a fraction of a
+// count.
+TEST_P(SquareWaveHalves, HighHalfIsTheLongerOneOfAnOddDivisor) {
+  const HalfCase& c = GetParam();
+  constexpr int timer_rate = 1193182;
+  const Note note{start, c.divisor, 32, 0};
+  const std::vector<std::int16_t> x =
+      render_notes({note}, start, start + 32, timer_rate);
+  std::vector<double> rising;
+  std::vector<double> falling;
+  // Away from the note's start and end, where the wave leaves and meets
+  // silence with the ripple of the band limit round zero.
+  for (std::size_t i = 2000; i + 2000 < x.size(); ++i) {
+    const double a = x[i - 1];
+    const double b = x[i];
+    if ((a < 0) != (b < 0)) {
+      (b >= 0 ? rising : falling)
+          .push_back(static_cast<double>(i - 1) + a / (a - b));
+    }
+  }
+  ASSERT_GE(rising.size(), 50U);
+  for (std::size_t k = 0; k + 1 < rising.size(); ++k) {
+    SCOPED_TRACE(k);
+    ASSERT_NEAR(rising[k + 1] - rising[k], c.divisor, 0.05);
+    const auto fall =
+        std::upper_bound(falling.begin(), falling.end(), rising[k]);
+    ASSERT_NE(fall, falling.end());
+    ASSERT_NEAR(*fall - rising[k], c.high_counts, 0.05);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Divisors, SquareWaveHalves,
+                         ::testing::Values(HalfCase{451, 226},
+                                           HalfCase{452, 226},
+                                           HalfCase{283, 142},
+                                           HalfCase{1000, 500}),
+                         [](const ::testing::TestParamInfo<HalfCase>& param) {
+                           return "d" + std::to_string(param.param.divisor);
+                         });
 
 TEST(SquareWave, LowToneHoldsTheExactLevelsAndNeverClips) {
   // C of octave 0, 66 Hz: long half periods with flat tops.
