@@ -6,6 +6,7 @@
 
 #include <string_view>
 
+#include "draw/text.h"
 #include "game/round.h"
 #include "game/statistics.h"
 #include "services/clock.h"
@@ -13,7 +14,6 @@
 #include "services/program_end.h"
 #include "services/random.h"
 #include "services/system.h"
-#include "services/text.h"
 
 namespace pelomir {
 namespace {

@@ -6,14 +6,14 @@
 #include <string_view>
 
 #include "draw/caron.h"
-#include "draw/gallows.h"
+#include "draw/text.h"
+#include "game/gallows.h"
 #include "game/game.h"
 #include "game/letter_input.h"
 #include "game/round.h"
 #include "game/round_rules.h"
 #include "services/music.h"
 #include "services/system.h"
-#include "services/text.h"
 
 namespace pelomir {
 namespace {

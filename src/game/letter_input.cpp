@@ -7,12 +7,12 @@
 #include <string_view>
 
 #include "draw/caron.h"
+#include "draw/text.h"
 #include "game/game.h"
 #include "game/statistics.h"
 #include "services/clock.h"
 #include "services/keyboard.h"
 #include "services/system.h"
-#include "services/text.h"
 
 namespace pelomir {
 namespace {

@@ -8,10 +8,10 @@
 #include <string_view>
 
 #include "draw/caron.h"
+#include "draw/text.h"
 #include "game/game.h"
 #include "services/keyboard.h"
 #include "services/system.h"
-#include "services/text.h"
 
 namespace pelomir {
 namespace {

@@ -5,11 +5,11 @@
 #include <string_view>
 
 #include "draw/caron.h"
+#include "draw/text.h"
 #include "game/game.h"
 #include "game/round.h"
 #include "services/music.h"
 #include "services/system.h"
-#include "services/text.h"
 
 namespace pelomir {
 namespace {

@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "draw/caron.h"
-#include "game/game_test_support.h"
 #include "services/program_end.h"
+#include "support/game_test_support.h"
 
 namespace pelomir {
 namespace {

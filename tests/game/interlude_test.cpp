@@ -10,11 +10,11 @@
 
 #include "draw/images.h"
 #include "game/game.h"
-#include "game/game_test_support.h"
-#include "platform/pc_keys.h"
+#include "machine/pc_keys.h"
 #include "platform/virtual/virtual_machine.h"
 #include "services/program_end.h"
 #include "services/system.h"
+#include "support/game_test_support.h"
 
 namespace pelomir {
 namespace {

@@ -12,9 +12,9 @@
 #include "draw/caron.h"
 #include "draw/images.h"
 #include "game/game.h"
-#include "game/game_test_support.h"
 #include "platform/virtual/virtual_machine.h"
 #include "services/system.h"
+#include "support/game_test_support.h"
 
 namespace pelomir {
 namespace {

@@ -20,7 +20,7 @@
 #include <cstring>
 #include <string>
 
-#include "draw/palette.h"
+#include "machine/palette.h"
 #include "platform/sdl/changed_area.h"
 #include "platform/sdl/sdl_machine.h"
 
