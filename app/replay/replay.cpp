@@ -65,6 +65,26 @@ std::uint64_t schedule_steps(VirtualMachine& vm,
   return at_fast_tick - vm.start_fast_tick();
 }
 
+// The outcome of a round as the report names it.
+const char* outcome_name(const std::optional<RoundEnd>& end) {
+  if (!end) {
+    return "unfinished";
+  }
+  switch (*end) {
+    case RoundEnd::Won:
+      return "won";
+    case RoundEnd::Lost:
+      return "lost";
+    case RoundEnd::Refused:
+      return "refused";
+    case RoundEnd::Withdrawn:
+      return "withdrawn";
+    case RoundEnd::NoWordLeft:
+      break;  // no round was started: it has no report
+  }
+  return "unfinished";
+}
+
 RunEnd run_game_on(Game& game) {
   RunEnd end;
   try {
@@ -104,7 +124,7 @@ nlohmann::ordered_json report_of(const VirtualMachine& vm, Game& game,
   for (const RoundReport& round : game.reports) {
     rounds.push_back({{"word", cp852_to_utf8(round.word)},
                       {"word_index", round.word_index},
-                      {"outcome", round.outcome},
+                      {"outcome", outcome_name(round.end)},
                       {"mistakes", round.mistakes}});
   }
   report["rounds"] = std::move(rounds);

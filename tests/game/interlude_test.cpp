@@ -95,7 +95,7 @@ TEST_F(Interlude, AfterAnEarlyWinTheFigureHopsUnderTheHighlight) {
     watched.press(letters);
     watched.shoot_every(0.05, 40);
     watched.run();
-    ASSERT_EQ(watched.game.reports.at(0).outcome, "won");
+    ASSERT_EQ(watched.game.reports.at(0).end, RoundEnd::Won);
     const Image& figure = watched.game.images.figure_image;
     int raised = 0;
     int standing = 0;
