@@ -73,8 +73,7 @@ bool choose_word(Game& game) {
   const int word_count = game.words.word_count;
   int index = 0;
   do {
-    index =
-        1 + static_cast<int>(floor(random_fraction(game.system) * word_count));
+    index = random_index(game.system, word_count);
   } while (!can_be_drawn(game, index));
   game.round.word_index = index;
   game.round.hidden_word = game.words.entries[static_cast<std::size_t>(index)];
