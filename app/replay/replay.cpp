@@ -11,7 +11,7 @@
 
 #include "game/game.h"
 #include "machine/code_page.h"
-#include "machine/square_wave.h"
+#include "replay/wav_file.h"
 #include "platform/virtual/virtual_machine.h"
 #include "replay/replay_script.h"
 #include "replay/screenshot.h"

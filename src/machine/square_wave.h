@@ -6,7 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
+#include <memory>
 #include <vector>
 
 #include "machine/machine.h"
@@ -34,7 +34,7 @@ class SquareWave {
 
  private:
   struct State;
-  State* state_;
+  std::unique_ptr<State> state_;
 };
 
 // Renders a whole timeline from `origin` to `end` at once.
@@ -42,10 +42,5 @@ std::vector<std::int16_t> render_notes(const std::vector<Note>& notes,
                                        std::uint64_t origin_fast_tick,
                                        std::uint64_t end_fast_tick,
                                        int sample_rate = default_sample_rate);
-
-// Writes mono 16-bit samples as a WAV file; "" on success, else the reason.
-std::string write_wav(const std::string& path,
-                      const std::vector<std::int16_t>& samples,
-                      int sample_rate = default_sample_rate);
 
 }  // namespace pelomir
