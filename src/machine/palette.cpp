@@ -25,15 +25,23 @@ const std::array<std::uint32_t, 16> palette_rgb = {
     0xFFFFFF,  // 15 white
 };
 
-void indexed_to_argb(const Pixels& pixels, std::uint32_t* out) {
+void indexed_to_argb(const Pixels& pixels, int left, int top, int right,
+                     int bottom, std::uint32_t* out) {
   std::array<std::uint32_t, 16> argb{};
   for (std::size_t i = 0; i < argb.size(); ++i) {
     argb[i] = 0xFF000000u | palette_rgb[i];
   }
-  // The mask keeps a stray value from reading past the table.
-  for (std::size_t i = 0; i < pixels.size(); ++i) {
-    out[i] = argb[pixels[i] & 0x0F];
+  for (int y = top; y <= bottom; ++y) {
+    const std::size_t row = static_cast<std::size_t>(y) * screen_width;
+    for (int x = left; x <= right; ++x) {
+      // The mask keeps a stray value from reading past the table.
+      out[row + x] = argb[pixels[row + x] & 0x0F];
+    }
   }
+}
+
+void indexed_to_argb(const Pixels& pixels, std::uint32_t* out) {
+  indexed_to_argb(pixels, 0, 0, screen_width - 1, screen_height - 1, out);
 }
 
 }  // namespace pelomir

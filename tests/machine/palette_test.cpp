@@ -36,5 +36,26 @@ TEST(Palette, IndexedToArgbIsOpaqueAndInScreenOrder) {
   EXPECT_EQ(out[5], 0xFFFFFF55u);
 }
 
+// The window converts only the areas that changed: exactly the rectangle,
+// both ends included, at its place in the picture.
+TEST(Palette, IndexedToArgbOfAnAreaWritesOnlyTheArea) {
+  auto pixels = std::make_unique<Pixels>();
+  for (std::size_t i = 0; i < pixels->size(); ++i) {
+    (*pixels)[i] = static_cast<std::uint8_t>(i % 16);
+  }
+  constexpr std::uint32_t untouched = 0x12345678u;
+  std::vector<std::uint32_t> out(pixels->size(), untouched);
+  indexed_to_argb(*pixels, 3, 5, 9, 6, out.data());
+  for (int y = 0; y < screen_height; ++y) {
+    for (int x = 0; x < screen_width; ++x) {
+      const std::size_t i = static_cast<std::size_t>(y * screen_width + x);
+      const bool inside = x >= 3 && x <= 9 && y >= 5 && y <= 6;
+      ASSERT_EQ(out[i],
+                inside ? 0xFF000000u | palette_rgb[(*pixels)[i]] : untouched)
+          << x << "," << y;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace pelomir
