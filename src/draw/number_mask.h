@@ -1,6 +1,6 @@
 // Numbers turned into text: the free number format of print_number and the
 // masks of print_formatted, as pure functions from values to strings. The
-// screen side (cursor, fit rule, cells) is services/text.cpp.
+// screen side (cursor, fit rule, cells) is draw/text.cpp.
 #pragma once
 
 #include <span>

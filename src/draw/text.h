@@ -1,6 +1,6 @@
 // Text output into the screen's 80x30 character cells: the cursor with its
 // pending wrap, opaque 8x16 cells, scrolling, the free number format and
-// the number masks the game prints with (services/number_mask.h).
+// the number masks the game prints with (draw/number_mask.h).
 #pragma once
 
 #include <initializer_list>
