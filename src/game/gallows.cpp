@@ -9,6 +9,7 @@
 
 #include "draw/caron.h"
 #include "draw/text.h"
+#include "game/round_layout.h"
 #include "services/clock.h"
 #include "services/music.h"
 
@@ -23,8 +24,6 @@ const std::string ground_pattern("\0CXOI", 5);
 const std::string plank_pattern("\0\1UOPPX", 7);
 
 // Where the figure stands on the round screen and where he ends up.
-constexpr int figure_home_x = 285;
-constexpr int figure_home_y = 220;
 constexpr int figure_gallows_x = 512;
 constexpr int figure_gallows_y = 136;
 
@@ -40,10 +39,6 @@ constexpr double walk_frame_seconds = 0.02;
 constexpr int drop_pixels = 30;
 constexpr int trapdoor_tone_hz = 45;
 constexpr double trapdoor_tone_clock_ticks = 2.0;
-
-// The speech balloon of the standing figure.
-constexpr int balloon_row = 14;
-constexpr int balloon_column = 42;
 
 // The loss message on row 20; character i of the word stands in column
 // lost_word_column + i.
@@ -99,8 +94,10 @@ void erase_speech_balloon(GraphicsScreen& screen) {
   locate(screen, balloon_row, balloon_column);
   print_text(screen, " ");
   end_line(screen);
-  draw_ellipse(screen, 332, 214, 15, 0, std::nullopt, 0.75);
-  draw_line(screen, 336, 226, 332, 235, 0);
+  draw_ellipse(screen, balloon_x, balloon_y, balloon_radius, 0, std::nullopt,
+               balloon_aspect);
+  draw_line(screen, balloon_tail_x1, balloon_tail_y1, balloon_tail_x2,
+            balloon_tail_y2, 0);
 }
 
 void walk_to_gallows(System& system, const ImageBank& images) {

@@ -11,6 +11,7 @@
 #include "game/game.h"
 #include "game/letter_input.h"
 #include "game/round.h"
+#include "game/round_layout.h"
 #include "game/round_rules.h"
 #include "services/music.h"
 #include "services/system.h"
@@ -21,9 +22,6 @@ namespace {
 constexpr std::string_view letter_tone = "O5E32";
 constexpr std::string_view vowel_tone = "O0L64CC+CC+CC+CC+O6C";
 constexpr std::string_view repeat_tone = "O1L64GG+GG+GG+GG+";
-
-constexpr int word_row = 10;
-constexpr int mistakes_row = 15;
 
 // The F2 hint of row 29 goes after the first letter.
 constexpr int hint_box_x1 = 100;
@@ -40,7 +38,6 @@ constexpr std::string_view warning_blanks = "                               ";
 constexpr int warning_caron_x = 160;
 constexpr int warning_caron_y = 353;
 constexpr std::string_view warning_caron_macro = "C12F2E3";
-constexpr int letter_colour = 11;
 
 // The win: the congratulation, the speech balloon, the result line and
 // its frame.
@@ -48,16 +45,12 @@ constexpr int congratulation_row = 18;
 constexpr int congratulation_column = 10;
 constexpr std::string_view congratulation = "CESTITAM!";
 constexpr int win_colour = 14;
-constexpr int figure_gone_mistakes = 6;
 constexpr int standing_text_row = 14;
 constexpr int standing_text_column = 41;
 constexpr std::string_view standing_text = "*!#";
 constexpr int gallows_text_row = 9;
 constexpr int gallows_text_column = 71;
 constexpr std::string_view gallows_text = "UH!";
-constexpr int balloon_colour = 7;
-constexpr double balloon_radius = 15.0;
-constexpr double balloon_aspect = 0.75;
 constexpr int result_row = 20;
 constexpr int result_column = 3;
 constexpr std::string_view no_mistakes_text = "  UGANIL SI BREZ NAPAKE!";
@@ -105,8 +98,8 @@ void show_win(Game& game) {
   if (mistakes < figure_gone_mistakes) {
     locate(screen, standing_text_row, standing_text_column);
     print_text(screen, standing_text);
-    draw_ellipse(screen, 332, 214, balloon_radius, balloon_colour, std::nullopt,
-                 balloon_aspect);
+    draw_ellipse(screen, balloon_x, balloon_y, balloon_radius, balloon_colour,
+                 std::nullopt, balloon_aspect);
   } else {
     set_text_colour(screen, letter_colour);
     locate(screen, gallows_text_row, gallows_text_column);

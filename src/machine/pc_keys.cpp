@@ -18,7 +18,7 @@ struct NamedKey {
 };
 
 constexpr std::array<NamedKey, 23> named_keys = {{
-    {"Esc", {27, 1, false}},       {"Enter", {13, 28, false}},
+    {"Esc", {esc_code, 1, false}},       {"Enter", {13, 28, false}},
     {"Backspace", {8, 14, false}}, {"Tab", {9, 15, false}},
     {"Space", {32, 57, false}},    {"F1", {0, 59, false}},
     {"F2", {0, 60, false}},        {"F3", {0, 61, false}},
@@ -29,7 +29,7 @@ constexpr std::array<NamedKey, 23> named_keys = {{
     {"Right", {0, 77, false}},     {"Up", {0, 72, false}},
     {"Down", {0, 80, false}},      {"Home", {0, 71, false}},
     {"End", {0, 79, false}},       {"Shift", {0, 42, true}},
-    {"Escape", {27, 1, false}},
+    {"Escape", {esc_code, 1, false}},
 }};
 
 // One key of the Slovene layout: its scan code and the characters of its

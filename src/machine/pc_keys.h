@@ -3,12 +3,16 @@
 // Replay scripts and the desktop's key and text events both go through it.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
 #include "machine/machine.h"
 
 namespace pelomir {
+
+// The character code of Esc, the key that leaves the game.
+inline constexpr std::uint8_t esc_code = 27;
 
 // Esc, Enter, Backspace, Tab, Space, F1 to F10, Left, Right, Up, Down,
 // Home, End, Shift (a press only); names match regardless of case.

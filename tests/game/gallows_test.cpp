@@ -18,6 +18,7 @@
 #include "draw/images.h"
 #include "draw/screen.h"
 #include "draw/text.h"
+#include "game/round_layout.h"
 #include "platform/virtual/virtual_machine.h"
 #include "replay/screenshot.h"
 #include "services/program_end.h"
@@ -78,8 +79,10 @@ class GallowsStages : public ::testing::Test {
     set_text_colour(screen, 4);
     locate(screen, 14, 42);
     print_text(screen, "?");
-    draw_ellipse(screen, 332, 214, 15, 7, std::nullopt, 0.75);
-    draw_line(screen, 336, 226, 332, 235, 7);
+    draw_ellipse(screen, balloon_x, balloon_y, balloon_radius, balloon_colour,
+                 std::nullopt, balloon_aspect);
+    draw_line(screen, balloon_tail_x1, balloon_tail_y1, balloon_tail_x2,
+              balloon_tail_y2, balloon_colour);
   }
 
   void draw_stages(int first, int last) {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "draw/caron.h"
+#include "game/round_layout.h"
 #include "services/program_end.h"
 #include "support/game_test_support.h"
 
@@ -77,7 +78,7 @@ TEST_P(WinTexts, ShowTheResultLineForTheMistakes) {
   EXPECT_EQ(cell_text(p, 18, 10, 9), "CESTITAM!");
   EXPECT_EQ(cell_colour(p, 18, 11), 11);
   EXPECT_EQ(pixel_of(p, caron_mark_x(10), caron_mark_y(18) + 1), 11);
-  const int result_colour = c.mistakes < 6 ? 14 : 11;
+  const int result_colour = c.mistakes < figure_gone_mistakes ? 14 : 11;
   if (c.mistakes < 2) {
     EXPECT_EQ(cell_text(p, 20, 3, static_cast<int>(c.line_before_count.size())),
               c.line_before_count);
@@ -91,7 +92,7 @@ TEST_P(WinTexts, ShowTheResultLineForTheMistakes) {
   }
   EXPECT_EQ(cell_colour(p, 20, 5), result_colour);
   EXPECT_EQ(pixel_of(p, 3, 300), 14);  // the frame round the win
-  if (c.mistakes < 6) {
+  if (c.mistakes < figure_gone_mistakes) {
     // The balloon drawn again runs through the outer two cells.
     EXPECT_EQ(cell_text(p, 14, 42, 1), "!");
     EXPECT_EQ(cell_colour(p, 14, 42), 14);

@@ -12,6 +12,7 @@
 #include "draw/caron.h"
 #include "draw/images.h"
 #include "game/game.h"
+#include "game/round_layout.h"
 #include "platform/virtual/virtual_machine.h"
 #include "services/system.h"
 #include "support/game_test_support.h"
@@ -196,13 +197,13 @@ TEST(RoundScreen, ShowsHeadingPanelsCountersAndTheFigure) {
 
   EXPECT_EQ(cell_text(p, 14, 42, 1), "?");
   EXPECT_EQ(cell_colour(p, 14, 42), 14);
-  EXPECT_EQ(pixel_of(p, 336, 226), 7);
-  EXPECT_EQ(pixel_of(p, 332, 235), 7);
+  EXPECT_EQ(pixel_of(p, balloon_tail_x1, balloon_tail_y1), balloon_colour);
+  EXPECT_EQ(pixel_of(p, balloon_tail_x2, balloon_tail_y2), balloon_colour);
   const Image& figure = bench.game.images.figure_image;
   // Below the balloon and its tail, which the figure is stamped over.
   for (int y = 21; y < figure.height; y += 7) {
     for (int x = 0; x < figure.width; x += 3) {
-      EXPECT_EQ(pixel_of(p, 285 + x, 220 + y),
+      EXPECT_EQ(pixel_of(p, figure_home_x + x, figure_home_y + y),
                 figure.pixels[static_cast<std::size_t>(y * figure.width + x)]);
     }
   }
