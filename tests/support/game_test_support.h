@@ -7,15 +7,14 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "draw/font.h"
 #include "machine/machine.h"
 #include "replay/replay.h"
+#include "support/files.h"
 
 namespace pelomir {
 
@@ -74,19 +73,6 @@ inline int cell_colour(const Pixels& pixels, int row, int column) {
     }
   }
   return 0;
-}
-
-inline std::string read_bytes(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream contents;
-  contents << file.rdbuf();
-  return contents.str();
-}
-
-inline void write_bytes(const std::filesystem::path& path,
-                        const std::string& bytes) {
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file << bytes;
 }
 
 struct Replay {

@@ -7,26 +7,18 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "machine/square_wave.h"
 #include "replay/screenshot.h"
+#include "support/files.h"
 
 namespace pelomir {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string read_file(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream contents;
-  contents << file.rdbuf();
-  return contents.str();
-}
 
 class ReplayTest : public ::testing::Test {
  protected:
@@ -49,7 +41,7 @@ class ReplayTest : public ::testing::Test {
 
 TEST_F(ReplayTest, EscapeScriptEndsTheProgramWithAFullReport) {
   const ReplayResult result =
-      replay(read_file(fs::path(PELOMIR_TEST_DATA) / "replay" / "escape.txt"));
+      replay(read_bytes(fs::path(PELOMIR_TEST_DATA) / "replay" / "escape.txt"));
   EXPECT_EQ(result.exit_status, 0) << result.message;
   EXPECT_EQ(result.message, "");
   ASSERT_EQ(result.report.find('\n'), std::string::npos);
@@ -89,8 +81,8 @@ TEST_F(ReplayTest, ScriptRunningOutIsNotAnEnd) {
 }
 
 TEST_F(ReplayTest, RefusedScriptsAndStartTicksExitWithStatus2) {
-  ReplayResult result =
-      replay(read_file(fs::path(PELOMIR_TEST_DATA) / "replay" / "bad_key.txt"));
+  ReplayResult result = replay(
+      read_bytes(fs::path(PELOMIR_TEST_DATA) / "replay" / "bad_key.txt"));
   EXPECT_EQ(result.exit_status, 2);
   EXPECT_EQ(result.report, "");
   EXPECT_EQ(result.message, "line 5: unknown key \"Ctrl\"\n");
@@ -134,7 +126,7 @@ TEST_F(ReplayTest, SameScriptGivesTheSameRun) {
     EXPECT_EQ(first.notes[i].divisor, second.notes[i].divisor);
     EXPECT_EQ(first.notes[i].tone_fast_ticks, second.notes[i].tone_fast_ticks);
   }
-  EXPECT_EQ(read_file(dir / "first.png"), read_file(dir / "a.png"));
+  EXPECT_EQ(read_bytes(dir / "first.png"), read_bytes(dir / "a.png"));
 }
 
 TEST_F(ReplayTest, SoundFileCoversTheWholeRun) {
@@ -144,7 +136,7 @@ TEST_F(ReplayTest, SoundFileCoversTheWholeRun) {
   options.wav_path = (dir / "run.wav").string();
   const ReplayResult result = run_replay(options);
   EXPECT_EQ(result.exit_status, 0) << result.message;
-  const std::string wav = read_file(dir / "run.wav");
+  const std::string wav = read_bytes(dir / "run.wav");
   ASSERT_GE(wav.size(), 44U);
   EXPECT_EQ(wav.substr(0, 4), "RIFF");
   EXPECT_EQ(wav.substr(8, 4), "WAVE");

@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
+
+#include "support/files.h"
 
 namespace pelomir {
 namespace {
@@ -17,9 +17,8 @@ TEST(WriteWav, WritesMono16BitPcm) {
   const std::string path = ::testing::TempDir() + "pelomir_square_wave.wav";
   const std::vector<std::int16_t> samples = {0, 1, -1, 32767, -32768, 9830};
   ASSERT_EQ(write_wav(path, samples, 44100), "");
-  std::ifstream in(path, std::ios::binary);
-  const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
-                                         std::istreambuf_iterator<char>());
+  const std::string read = read_bytes(path);
+  const std::vector<unsigned char> bytes(read.begin(), read.end());
   ASSERT_EQ(bytes.size(), 44U + 12U);
   const auto u16 = [&](std::size_t at) {
     return static_cast<unsigned>(bytes[at] | bytes[at + 1] << 8);
