@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Both command lines as tables: each argument list against what the
 // parser makes of it, every option's good values and its refusals.
-#include "options.h"
+#include "options/options.h"
 
 #include <gtest/gtest.h>
 

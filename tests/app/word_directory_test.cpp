@@ -2,7 +2,7 @@
 // The word file's directory: the user's data directory from the two
 // variables as a table, the directories made for it, and the checks of
 // --dir and --user-words on a scratch directory.
-#include "word_directory.h"
+#include "options/word_directory.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "game/game_test_support.h"
+#include "support/game_test_support.h"
 #include "game/word_file.h"
 #include "game/word_list.h"
 #include "platform/virtual/virtual_machine.h"

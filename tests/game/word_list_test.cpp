@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "game/game_test_support.h"
 #include "game/word_file.h"
 #include "platform/virtual/virtual_machine.h"
 #include "services/program_end.h"
 #include "services/system.h"
+#include "support/game_test_support.h"
 
 namespace pelomir {
 namespace {

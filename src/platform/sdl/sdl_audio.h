@@ -8,9 +8,9 @@
 #include <memory>
 #include <vector>
 
-#include "platform/machine.h"
+#include "machine/machine.h"
+#include "machine/square_wave.h"
 #include "platform/sdl/sdl_machine.h"
-#include "platform/square_wave.h"
 
 namespace pelomir {
 

@@ -14,13 +14,13 @@
 #include <string_view>
 #include <system_error>
 
-#include "platform/code_page.h"
+#include "machine/code_page.h"
+#include "machine/square_wave.h"
 #include "platform/sdl/real_clock.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/sdl_video.h"
 #include "platform/sdl/trace.h"
-#include "platform/square_wave.h"
 
 namespace pelomir {
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/machine.h"
+#include "machine/machine.h"
 #include "platform/sdl/stream_format.h"
 
 namespace pelomir {

@@ -16,11 +16,10 @@
 #include <SDL_syswm.h>
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <string>
 
-#include "draw/palette.h"
+#include "machine/palette.h"
 #include "platform/sdl/changed_area.h"
 #include "platform/sdl/sdl_machine.h"
 
@@ -67,23 +66,6 @@ Uint32 texture_format(SDL_Window* window) {
     return window_format;
   }
   return SDL_PIXELFORMAT_ARGB8888;
-}
-
-// The palette conversion of one area only: a blink would otherwise
-// convert the whole screen for a few dozen pixels.
-void argb_of_area(const Pixels& pixels, const ScreenArea& area,
-                  std::uint32_t* argb) {
-  std::array<std::uint32_t, 16> colours{};
-  for (std::size_t i = 0; i < colours.size(); ++i) {
-    colours[i] = 0xFF000000u | palette_rgb[i];
-  }
-  for (int y = area.top; y <= area.bottom; ++y) {
-    const std::size_t row = static_cast<std::size_t>(y) * screen_width;
-    for (int x = area.left; x <= area.right; ++x) {
-      // The mask keeps a stray value from reading past the table.
-      argb[row + x] = colours[pixels[row + x] & 0x0F];
-    }
-  }
 }
 
 // Where the edge before screen pixel `at` lies in the window, for a
@@ -211,7 +193,10 @@ std::optional<ScreenArea> SdlVideo::show(const Pixels& pixels) {
   std::copy(pixels.begin() + first, pixels.begin() + end,
             shown_.begin() + first);
   for (const ScreenArea& area : areas) {
-    argb_of_area(pixels, area, argb_.data());
+    // Only the area: a blink would otherwise convert the whole screen for
+    // a few dozen pixels.
+    indexed_to_argb(pixels, area.left, area.top, area.right, area.bottom,
+                    argb_.data());
     const SDL_Rect rect = rect_of(area);
     SDL_UpdateTexture(texture_, &rect,
                       argb_.data() + rect.y * screen_width + rect.x,

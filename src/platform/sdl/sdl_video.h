@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/machine.h"
+#include "machine/machine.h"
 #include "platform/sdl/changed_area.h"
 
 namespace pelomir {
