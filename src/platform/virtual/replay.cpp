@@ -156,6 +156,7 @@ ReplayResult run_replay(const ReplayOptions& options) {
 
   VirtualMachine vm(options.start_clock_ticks);
   vm.end_when_actions_done(true);
+  vm.read_screen_when_asked(true);
   std::vector<std::string> shot_failures;
   const std::uint64_t script_fast_ticks =
       schedule_steps(vm, script.steps, shot_failures);
