@@ -3,13 +3,20 @@
 // script runs out, and the run is summed up as one JSON object.
 #include "replay/replay.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <nlohmann/json.hpp>
 
 #include "game/game.h"
 #include "machine/code_page.h"
+#include "machine/square_wave.h"
+#include "replay/output_file.h"
 #include "replay/wav_file.h"
 #include "platform/virtual/virtual_machine.h"
 #include "replay/replay_script.h"
@@ -48,12 +55,14 @@ std::uint64_t schedule_steps(VirtualMachine& vm,
       case ScriptStep::Kind::Shot:
         vm.add_action(
             at_fast_tick, [&shot_failures, step](VirtualMachine& machine) {
-              const std::string failure =
-                  write_screen_png(machine.screen(), step.path);
+              const Pixels& screen = machine.screen();
+              const std::string failure = write_output_file(
+                  step.path, [&screen](const std::string& path) {
+                    return write_screen_png(screen, path);
+                  });
               if (!failure.empty()) {
                 shot_failures.push_back("line " + std::to_string(step.line) +
-                                        ": cannot write " + step.path + ": " +
-                                        failure);
+                                        ": " + failure);
               }
             });
         break;
@@ -101,9 +110,12 @@ RunEnd run_game_on(Game& game) {
   return end;
 }
 
-nlohmann::ordered_json report_of(const VirtualMachine& vm, Game& game,
-                                 const RunEnd& end,
-                                 std::uint64_t now_fast_tick) {
+// The report's one line. The tones, which a long script may have by the
+// hundred thousand, are written straight into the text, not built up as
+// JSON objects first: their part of the line is the same, the memory a
+// tenth.
+std::string report_of(const VirtualMachine& vm, Game& game, const RunEnd& end,
+                      std::uint64_t now_fast_tick) {
   nlohmann::ordered_json report;
   report["ended"] = end.ended;
   if (end.error_number != 0) {
@@ -127,15 +139,25 @@ nlohmann::ordered_json report_of(const VirtualMachine& vm, Game& game,
                       {"mistakes", round.mistakes}});
   }
   report["rounds"] = std::move(rounds);
-  nlohmann::ordered_json tones = nlohmann::ordered_json::array();
+  std::string text = report.dump(
+      -1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+  text.pop_back();  // the closing brace: the tones come last
+  // About the longest a tone's entry gets, so the text grows but once.
+  constexpr std::size_t tone_bytes = 64;
+  text.reserve(text.size() + 16 + tone_bytes * vm.notes().size());
+  text += ",\"tones\":[";
+  const char* separator = "";
   for (const Note& note : vm.notes()) {
-    tones.push_back({{"start", note.start_fast_tick - vm.start_fast_tick()},
-                     {"divisor", note.divisor},
-                     {"tone", note.tone_fast_ticks},
-                     {"gap", note.gap_fast_ticks}});
+    text += separator;
+    text += "{\"start\":" +
+            std::to_string(note.start_fast_tick - vm.start_fast_tick()) +
+            ",\"divisor\":" + std::to_string(note.divisor) +
+            ",\"tone\":" + std::to_string(note.tone_fast_ticks) +
+            ",\"gap\":" + std::to_string(note.gap_fast_ticks) + "}";
+    separator = ",";
   }
-  report["tones"] = std::move(tones);
-  return report;
+  text += "]}";
+  return text;
 }
 
 std::string write_sound(const VirtualMachine& vm, std::uint64_t now_fast_tick,
@@ -149,12 +171,32 @@ std::string write_sound(const VirtualMachine& vm, std::uint64_t now_fast_tick,
   }
   const std::vector<std::int16_t> samples =
       render_notes(vm.notes(), vm.start_fast_tick(), end_fast_tick);
-  return write_wav(path, samples);
+  return write_output_file(path, [&samples](const std::string& write_path) {
+    return write_wav(write_path, samples);
+  });
 }
 
 void add_message(std::string& messages, const std::string& message) {
   messages += message;
   messages += '\n';
+}
+
+// "" when `dir` is a directory the game can look for its word file in,
+// else why not. A missing one is refused rather than played as if it held
+// no word file: the words asked for would silently not be there.
+std::string directory_fault(const std::string& dir) {
+  struct stat seen {};
+  int error_number = 0;
+  if (::stat(dir.c_str(), &seen) != 0) {
+    error_number = errno;
+  } else if (!S_ISDIR(seen.st_mode)) {
+    error_number = ENOTDIR;
+  }
+  if (error_number == 0) {
+    return "";
+  }
+  return "--dir " + dir + ": " + std::strerror(error_number) + " (error " +
+         std::to_string(error_number) + ")";
 }
 
 }  // namespace
@@ -172,9 +214,17 @@ ReplayResult run_replay(const ReplayOptions& options) {
     add_message(result.message, "the start tick count must be 0 to 1573039");
     return result;
   }
+  const std::string dir = options.dir.empty() ? std::string(".") : options.dir;
+  const std::string dir_fault = directory_fault(dir);
+  if (!dir_fault.empty()) {
+    result.exit_status = 2;
+    add_message(result.message, dir_fault);
+    return result;
+  }
 
   VirtualMachine vm(options.start_clock_ticks);
   vm.end_when_actions_done(true);
+  vm.read_screen_when_asked(true);
   std::vector<std::string> shot_failures;
   const std::uint64_t script_fast_ticks =
       schedule_steps(vm, script.steps, shot_failures);
@@ -183,15 +233,11 @@ ReplayResult run_replay(const ReplayOptions& options) {
   // The game lives on the heap: its word list and images are large.
   System system(vm);
   auto game = std::make_unique<Game>(system);
-  game->words.file_path =
-      (options.dir.empty() ? std::string(".") : options.dir) + "/" +
-      word_file_name;
+  game->words.file_path = dir + "/" + word_file_name;
   const RunEnd end = run_game_on(*game);
   const std::uint64_t now_fast_tick = vm.now_fast_ticks();
 
-  result.report = report_of(vm, *game, end, now_fast_tick)
-                      .dump(-1, ' ', false,
-                            nlohmann::ordered_json::error_handler_t::replace);
+  result.report = report_of(vm, *game, end, now_fast_tick);
   result.screen = vm.screen();
   result.notes = vm.notes();
   if (end.error_number != 0) {
@@ -205,8 +251,7 @@ ReplayResult run_replay(const ReplayOptions& options) {
     const std::string failure =
         write_sound(vm, now_fast_tick, options.wav_path);
     if (!failure.empty()) {
-      add_message(result.message,
-                  "cannot write " + options.wav_path + ": " + failure);
+      add_message(result.message, failure);
       result.exit_status = 2;
     }
   }

@@ -22,6 +22,7 @@ struct ReplayOptions {
 
 struct ReplayResult {
   int exit_status = 0;      // 0; 1 the program ended with an error; 2 bad input
+                            // or an output file that could not be written
   std::string report;       // the JSON line; "" when the script was refused
   std::string message;      // for standard error; "" when all went well
   Pixels screen{};          // the last picture presented

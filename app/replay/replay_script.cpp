@@ -1,10 +1,12 @@
-// The replay script reader. Every fault in a script is reported with its
-// line, so a replay never runs on a half-understood script.
+// The replay script reader. Every fault in a script, a limit overstepped
+// included, is reported with its line, so a replay never runs on a
+// half-understood script.
 #include "replay/replay_script.h"
 
 #include <charconv>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 #include "machine/code_page.h"
 #include "machine/pc_keys.h"
@@ -94,9 +96,33 @@ std::optional<KeyEvent> key_of_argument(std::string_view argument,
   return key;
 }
 
-// Reads one command into `steps`; returns "" or what is wrong with it.
-std::string read_command(std::string_view line, int line_number,
-                         std::vector<ScriptStep>& steps) {
+// The limits on what the steps ask for, checked as each step is added.
+std::string add_step(ScriptReader& reader, const ScriptStep& step) {
+  switch (step.kind) {
+    case ScriptStep::Kind::Wait:
+      reader.wait_fast_ticks += step.wait_fast_ticks;
+      if (reader.wait_fast_ticks > wait_fast_ticks_of(most_script_seconds)) {
+        return "the script's waits come to more than 86400 seconds";
+      }
+      break;
+    case ScriptStep::Kind::Key:
+      if (++reader.keys > most_script_keys) {
+        return "the script presses more than 100000 keys";
+      }
+      break;
+    case ScriptStep::Kind::Shot:
+      if (++reader.shots > most_script_shots) {
+        return "the script takes more than 1000 shots";
+      }
+      break;
+  }
+  reader.script.steps.push_back(step);
+  return "";
+}
+
+// Reads one command into the reader's steps; returns "" or what is wrong
+// with it.
+std::string read_command(ScriptReader& reader, std::string_view line) {
   std::size_t word_end = 0;
   while (word_end < line.size() && !is_blank(line[word_end])) {
     ++word_end;
@@ -106,7 +132,7 @@ std::string read_command(std::string_view line, int line_number,
   const std::string_view argument = trim(rest);
 
   ScriptStep step;
-  step.line = line_number;
+  step.line = reader.line_number;
   if (command == "wait") {
     if (argument.empty()) {
       return "wait needs a number of seconds";
@@ -117,8 +143,7 @@ std::string read_command(std::string_view line, int line_number,
     }
     step.kind = ScriptStep::Kind::Wait;
     step.wait_fast_ticks = wait_fast_ticks_of(*seconds);
-    steps.push_back(step);
-    return "";
+    return add_step(reader, step);
   }
   if (command == "key") {
     if (argument.empty()) {
@@ -131,8 +156,7 @@ std::string read_command(std::string_view line, int line_number,
     }
     step.kind = ScriptStep::Kind::Key;
     step.key = *key;
-    steps.push_back(step);
-    return "";
+    return add_step(reader, step);
   }
   if (command == "type") {
     // The text is the rest of the line after one separating blank, inner
@@ -155,11 +179,15 @@ std::string read_command(std::string_view line, int line_number,
       }
       step.kind = ScriptStep::Kind::Key;
       step.key = *key;
-      steps.push_back(step);
       ScriptStep wait = step;
       wait.kind = ScriptStep::Kind::Wait;
       wait.wait_fast_ticks = one_second;
-      steps.push_back(wait);
+      for (const ScriptStep& each : {step, wait}) {
+        const std::string limit = add_step(reader, each);
+        if (!limit.empty()) {
+          return limit;
+        }
+      }
     }
     return "";
   }
@@ -169,8 +197,7 @@ std::string read_command(std::string_view line, int line_number,
     }
     step.kind = ScriptStep::Kind::Shot;
     step.path = std::string(argument);
-    steps.push_back(step);
-    return "";
+    return add_step(reader, step);
   }
   return "unknown command " + quoted(command);
 }
@@ -182,29 +209,49 @@ std::uint64_t wait_fast_ticks_of(double seconds) {
       std::llround(seconds * fast_ticks_per_second));
 }
 
-ReplayScript parse_replay_script(std::string_view text) {
-  ReplayScript script;
-  int line_number = 0;
-  while (!text.empty()) {
-    ++line_number;
-    const std::size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    text = end == std::string_view::npos ? std::string_view{}
-                                         : text.substr(end + 1);
+bool read_script_line(ScriptReader& reader, std::string_view line) {
+  ++reader.line_number;
+  reader.bytes += line.size();
+  if (!line.empty() && line.back() == '\n') {
+    line.remove_suffix(1);
+  }
+  std::string error;
+  if (reader.bytes > most_script_bytes) {
+    error = "the script is longer than " + std::to_string(most_script_bytes) +
+            " bytes";
+  } else if (line.size() > longest_script_line_bytes) {
+    error = "the line is longer than " +
+            std::to_string(longest_script_line_bytes) + " bytes";
+  } else {
     while (!line.empty() && is_blank(line.front())) {
       line.remove_prefix(1);
     }
     if (trim(line).empty() || line.front() == '#') {
-      continue;
+      return true;
     }
-    const std::string error = read_command(line, line_number, script.steps);
-    if (!error.empty()) {
-      script.steps.clear();
-      script.error = "line " + std::to_string(line_number) + ": " + error;
-      return script;
-    }
+    error = read_command(reader, line);
   }
-  return script;
+  if (error.empty()) {
+    return true;
+  }
+  reader.script.steps.clear();
+  reader.script.error =
+      "line " + std::to_string(reader.line_number) + ": " + error;
+  return false;
+}
+
+ReplayScript parse_replay_script(std::string_view text) {
+  ScriptReader reader;
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    const std::size_t length =
+        end == std::string_view::npos ? text.size() : end + 1;
+    if (!read_script_line(reader, text.substr(0, length))) {
+      break;
+    }
+    text.remove_prefix(length);
+  }
+  return std::move(reader.script);
 }
 
 }  // namespace pelomir

@@ -4,7 +4,9 @@
 // kept in plain structs of the functions that call setjmp.
 #include "replay/screenshot.h"
 
+#include <fcntl.h>
 #include <png.h>
+#include <unistd.h>
 
 #include <array>
 #include <cerrno>
@@ -35,6 +37,11 @@ void on_png_error(png_structp png, png_const_charp message) {
 }
 
 void on_png_warning(png_structp, png_const_charp) {}
+
+std::string reason_of(int error_number) {
+  return std::string(std::strerror(error_number)) + " (error " +
+         std::to_string(error_number) + ")";
+}
 
 // Two pixels a byte, the left one in the high half.
 using PackedRows = std::array<std::array<png_byte, row_bytes>, screen_height>;
@@ -149,21 +156,50 @@ bool read_png(std::FILE* file, Pixels& pixels, PngTrouble& trouble) {
 }  // namespace
 
 std::string write_screen_png(const Pixels& pixels, const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
+  // Whether the file is new decides what a failure may clean up: a
+  // half-written picture of ours is worse than none, but what stood at the
+  // path before (a file, a device) is not ours to remove.
+  bool created = true;
+  int descriptor =
+      ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (descriptor < 0 && errno == EEXIST) {
+    created = false;
+    descriptor = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  }
+  if (descriptor < 0) {
+    return "cannot create " + path + ": " + reason_of(errno);
+  }
+  std::FILE* file = ::fdopen(descriptor, "wb");
   if (file == nullptr) {
-    return "cannot create " + path + ": " + std::strerror(errno);
+    const int error_number = errno;
+    ::close(descriptor);
+    if (created) {
+      ::unlink(path.c_str());
+    }
+    return "cannot write " + path + ": " + reason_of(error_number);
   }
   auto rows = std::make_unique<PackedRows>();
   pack_rows(pixels, *rows);
   PngTrouble trouble;
+  errno = 0;
   const bool written = write_png(file, *rows, trouble);
+  const int write_error = errno;
   const bool closed = std::fclose(file) == 0;
   if (written && closed) {
     return "";
   }
-  // A half-written picture is worse than none.
-  const std::string why = written ? std::strerror(errno) : trouble.message;
-  std::remove(path.c_str());
+  std::string why;
+  if (!written) {
+    why = trouble.message;
+    if (write_error != 0) {
+      why += ": " + reason_of(write_error);
+    }
+  } else {
+    why = reason_of(errno);
+  }
+  if (created) {
+    ::unlink(path.c_str());
+  }
   return "cannot write " + path + ": " + why;
 }
 

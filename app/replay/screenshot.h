@@ -9,7 +9,9 @@
 
 namespace pelomir {
 
-// Returns an empty string on success, else what went wrong.
+// Returns an empty string on success, else what went wrong (with the
+// error number). A failure removes the file only when this call created
+// it; an existing file or device at the path is never removed.
 std::string write_screen_png(const Pixels& pixels, const std::string& path);
 
 // Reads back a PNG written by write_screen_png (640x480, indexed).

@@ -111,6 +111,50 @@ TEST_F(ReplayTest, ShotThatCannotBeWrittenNamesItsLine) {
   EXPECT_NE(result.report, "");  // the run itself is still reported
 }
 
+TEST_F(ReplayTest, DirThatIsNoDirectoryIsRefused) {
+  std::ofstream(dir / "plain") << "x";
+  const std::vector<std::pair<fs::path, std::string>> cases = {
+      {dir / "missing", ": No such file or directory (error 2)\n"},
+      {dir / "plain", ": Not a directory (error 20)\n"},
+  };
+  for (const auto& [where, why] : cases) {
+    ReplayOptions options;
+    options.script_text = "wait 1\n";
+    options.dir = where.string();
+    const ReplayResult result = run_replay(options);
+    EXPECT_EQ(result.exit_status, 2) << where;
+    EXPECT_EQ(result.report, "") << where;
+    EXPECT_EQ(result.message, "--dir " + where.string() + why);
+  }
+  EXPECT_FALSE(fs::exists(dir / "missing"));
+}
+
+// A shot over an existing file replaces it whole, keeping its permissions;
+// a shot to a link writes the file the link names and keeps the link.
+TEST_F(ReplayTest, ShotReplacesAFileAndFollowsALink) {
+  const fs::path shot = dir / "shot.png";
+  std::ofstream(shot) << "an older picture, longer than nothing";
+  fs::permissions(shot, fs::perms::owner_read | fs::perms::owner_write |
+                            fs::perms::group_read);
+  const fs::path link = dir / "latest.png";
+  fs::create_symlink("shot.png", link);
+  const ReplayResult result = replay("wait 1\nshot " + shot.string() +
+                                     "\nwait 1\nshot " + link.string() + "\n");
+  EXPECT_EQ(result.exit_status, 0) << result.message;
+  EXPECT_TRUE(read_screen_png(shot.string()).has_value());
+  EXPECT_EQ(fs::status(shot).permissions(), fs::perms::owner_read |
+                                                fs::perms::owner_write |
+                                                fs::perms::group_read);
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(fs::read_symlink(link), "shot.png");
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"latest.png", "shot.png"}));
+}
+
 TEST_F(ReplayTest, SameScriptGivesTheSameRun) {
   const std::string script =
       "wait 2.5\nshot " + (dir / "a.png").string() +

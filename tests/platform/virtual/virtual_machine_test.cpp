@@ -119,6 +119,45 @@ TEST(VirtualMachine, KeysComeOutInOrderAndNotesAndPicturesAreKept) {
   EXPECT_TRUE(vm.sound_stopped());
 }
 
+// A replay's machine reads the game's screen only when asked: what it
+// gives is the picture as it stands then, and once the machine has decided
+// to close it keeps the last picture, whatever the game does after.
+TEST(VirtualMachine, ScreenReadWhenAskedIsTheLastPictureAtTheAsking) {
+  VirtualMachine vm;
+  vm.read_screen_when_asked(true);
+  vm.end_when_actions_done(true);
+  Pixels picture{};
+  picture[7] = 5;
+  vm.present(picture);
+  EXPECT_EQ(vm.present_count(), 1U);
+  EXPECT_EQ(vm.screen()[7], 5);
+  picture[7] = 6;  // the game draws and presents again
+  vm.present(picture);
+  EXPECT_EQ(vm.screen()[7], 6);
+  picture[8] = 9;
+  vm.present(picture);  // as the game does before each wait
+  vm.wait_until(10);    // no actions left: the machine closes here
+  EXPECT_TRUE(vm.close_requested());
+  picture[8] = 1;  // drawn after the end: not the last picture
+  EXPECT_EQ(vm.screen()[7], 6);
+  EXPECT_EQ(vm.screen()[8], 9);
+}
+
+TEST(VirtualMachine, ScreenReadWhenAskedIsKeptAtTheTimeLimit) {
+  VirtualMachine vm;
+  vm.read_screen_when_asked(true);
+  vm.set_time_limit(100);
+  Pixels picture{};
+  picture[0] = 4;
+  vm.present(picture);
+  vm.wait_until(50);
+  EXPECT_FALSE(vm.close_requested());
+  vm.wait_until(500);
+  EXPECT_TRUE(vm.close_requested());
+  picture[0] = 2;
+  EXPECT_EQ(vm.screen()[0], 4);
+}
+
 // A little program on the services: every key is drawn as a pixel and
 // answered with a note, with pauses between, until Esc.
 struct EchoRun {
