@@ -9,33 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "draw/font.h"
 #include "services/program_end.h"
+#include "support/glyphs.h"
 #include "support/test_support.h"
 
 namespace pelomir {
 namespace {
-
-std::uint8_t pixel(const GraphicsScreen& screen, int x, int y) {
-  return screen.pixels[y * screen_width + x];
-}
-
-// Whether the cell at row, column shows exactly this glyph in this colour
-// on black.
-bool cell_shows(const GraphicsScreen& screen, int row, int column,
-                std::uint8_t byte, std::uint8_t colour) {
-  const int left = (column - 1) * 8;
-  const int top = (row - 1) * 16;
-  for (int y = 0; y < 16; ++y) {
-    for (int x = 0; x < 8; ++x) {
-      const bool set = (font_8x16[byte][y] & (0x80 >> x)) != 0;
-      if (pixel(screen, left + x, top + y) != (set ? colour : 0)) {
-        return false;
-      }
-    }
-  }
-  return true;
-}
 
 // A failure names the first cell that differs.
 ::testing::AssertionResult shows_text(const GraphicsScreen& screen, int row,
@@ -56,7 +35,7 @@ bool cell_shows(const GraphicsScreen& screen, int row, int column,
 bool row_is_black(const GraphicsScreen& screen, int row) {
   for (int y = (row - 1) * 16; y < row * 16; ++y) {
     for (int x = 0; x < screen_width; ++x) {
-      if (pixel(screen, x, y) != 0) {
+      if (pixel_at(screen, x, y) != 0) {
         return false;
       }
     }
@@ -80,8 +59,8 @@ TEST_F(Text, GlyphPixelsTakeTheTextColourOnBlack) {
   print_text(screen, "?");
   for (int y = 0; y < 16; ++y) {
     for (int x = 0; x < 8; ++x) {
-      const bool set = (font_8x16[0x3F][y] & (0x80 >> x)) != 0;
-      EXPECT_EQ(pixel(screen, x, y), set ? 4 : 0) << x << "," << y;
+      const bool set = glyph_bit(0x3F, y, x);
+      EXPECT_EQ(pixel_at(screen, x, y), set ? 4 : 0) << x << "," << y;
     }
   }
   // The glyph really has pixels, and the neighbour cells stay untouched.
@@ -102,8 +81,8 @@ TEST_F(Text, CellsSitOnTheirRowAndColumn) {
   print_text(screen, "W");
   for (int y = 16 * 16; y < 17 * 16; ++y) {
     for (int x = 32 * 8; x < 33 * 8; ++x) {
-      const bool set = (font_8x16['W'][y - 256] & (0x80 >> (x - 256))) != 0;
-      EXPECT_EQ(pixel(screen, x, y), set ? 14 : 0) << x << "," << y;
+      const bool set = glyph_bit('W', y - 256, x - 256);
+      EXPECT_EQ(pixel_at(screen, x, y), set ? 14 : 0) << x << "," << y;
     }
   }
 }
@@ -130,10 +109,10 @@ TEST_F(Text, ABlankOverAGraphicLeavesABlackCell) {
   for (int y = 32; y < 48; ++y) {
     for (int x = 0; x < 40; ++x) {
       const bool in_cell = x >= 8 && x < 16;
-      EXPECT_EQ(pixel(screen, x, y), in_cell ? 0 : 5) << x << "," << y;
+      EXPECT_EQ(pixel_at(screen, x, y), in_cell ? 0 : 5) << x << "," << y;
     }
   }
-  EXPECT_EQ(pixel(screen, 8, 48), 5);
+  EXPECT_EQ(pixel_at(screen, 8, 48), 5);
 }
 
 TEST_F(Text, EndingInColumn80MovesToTheNextRow) {
@@ -280,7 +259,7 @@ TEST_F(Text, ScrollingMovesEveryPixelUpOneRow) {
     for (int x = 0; x < screen_width; ++x) {
       const std::uint8_t expected =
           y < 464 ? before[(y + 16) * screen_width + x] : 0;
-      ASSERT_EQ(pixel(screen, x, y), expected) << x << "," << y;
+      ASSERT_EQ(pixel_at(screen, x, y), expected) << x << "," << y;
     }
   }
 }

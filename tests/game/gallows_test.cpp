@@ -14,7 +14,6 @@
 #include <utility>
 
 #include "draw/caron.h"
-#include "draw/font.h"
 #include "draw/images.h"
 #include "draw/screen.h"
 #include "draw/text.h"
@@ -23,6 +22,7 @@
 #include "replay/screenshot.h"
 #include "services/program_end.h"
 #include "services/system.h"
+#include "support/glyphs.h"
 
 namespace pelomir {
 namespace {
@@ -279,18 +279,10 @@ TEST_F(GallowsStages, RopeHangsFromTheBeamToTheNoose) {
 // over exactly the caron letters, and the red frame.
 void expect_lost_word(const GraphicsScreen& screen, const ImageBank& images,
                       const RoundState& round) {
+  // Row 20, below the two lines a caron mark may cover.
   const auto glyph_matches = [&](int column, char capital, int colour) {
-    const Glyph& glyph = font_8x16[static_cast<std::uint8_t>(capital)];
-    for (int j = 2; j < 16; ++j) {
-      for (int i = 0; i < 8; ++i) {
-        const bool on = (glyph[static_cast<std::size_t>(j)] >> (7 - i)) & 1;
-        if (pixel_at(screen, 8 * (column - 1) + i, 304 + j) !=
-            (on ? colour : 0)) {
-          return false;
-        }
-      }
-    }
-    return true;
+    return cell_shows(screen, 20, column, static_cast<std::uint8_t>(capital),
+                      colour, 2);
   };
   const auto marked = [&](int column) {
     for (int j = 0; j < 4; ++j) {
