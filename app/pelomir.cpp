@@ -5,10 +5,18 @@
 #include <exception>
 #include <memory>
 
+#include "draw/icon.h"
 #include "game/game.h"
 #include "platform/sdl/sdl_machine.h"
 #include "services/program_end.h"
 #include "services/system.h"
+
+namespace {
+
+// The window manager scales the icon to what its panel shows.
+constexpr int window_icon_size = 64;
+
+}  // namespace
 
 int main() {
   using namespace pelomir;
@@ -19,6 +27,7 @@ int main() {
     std::fprintf(stderr, "pelomir: %s\n", error.what());
     return 1;
   }
+  machine->set_window_icon(window_icon_size, draw_icon_rgba(window_icon_size));
   System system(*machine);
   // The word list and the images are large; they live on the heap.
   auto game = std::make_unique<Game>(system);
