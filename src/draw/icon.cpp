@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "draw/images.h"
 #include "draw/palette.h"
@@ -89,10 +90,11 @@ std::vector<std::uint8_t> draw_icon_rgba(int size) {
   if (size < smallest_icon_size || size > largest_icon_size) {
     return {};
   }
-  GraphicsScreen screen;
-  open_screen(screen);
+  // The screen is 300 kB: on the heap, as the game keeps it.
+  auto screen = std::make_unique<GraphicsScreen>();
+  open_screen(*screen);
   ImageBank images;
-  prepare_images(screen, images);
+  prepare_images(*screen, images);
   const Image& figure = images.figure_image;
   const std::vector<bool> face = face_pixels(figure);
 
