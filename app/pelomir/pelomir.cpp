@@ -9,12 +9,20 @@
 #include <string>
 #include <vector>
 
+#include "draw/icon.h"
 #include "game/game.h"
 #include "options/options.h"
 #include "platform/sdl/sdl_machine.h"
 #include "services/program_end.h"
 #include "services/system.h"
 #include "options/word_directory.h"
+
+namespace {
+
+// The window manager scales the icon to what its panel shows.
+constexpr int window_icon_size = 64;
+
+}  // namespace
 
 int main(int argc, char** argv) {
   using namespace pelomir;
@@ -51,6 +59,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "pelomir: %s\n", error.what());
     return 1;
   }
+  machine->set_window_icon(window_icon_size, draw_icon_rgba(window_icon_size));
   System system(*machine);
   // The word list and the images are large; they live on the heap.
   auto game = std::make_unique<Game>(system);

@@ -339,6 +339,23 @@ void SdlMachine::show_fatal_error(int error_number,
                            impl_->video.window());
 }
 
+void SdlMachine::set_window_icon(int size,
+                                 const std::vector<std::uint8_t>& rgba) {
+  if (size <= 0 || rgba.size() != static_cast<std::size_t>(size) * size * 4) {
+    return;
+  }
+  // SDL copies the pixels into the window's icon; the surface only lends
+  // them for the call.
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+      const_cast<std::uint8_t*>(rgba.data()), size, size, 32, size * 4,
+      SDL_PIXELFORMAT_RGBA32);
+  if (icon == nullptr) {
+    return;
+  }
+  SDL_SetWindowIcon(impl_->video.window(), icon);
+  SDL_FreeSurface(icon);
+}
+
 SoundOutput SdlMachine::sound_output() const {
   return impl_->audio.output();
 }

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "machine/machine.h"
 #include "platform/sdl/stream_format.h"
@@ -59,6 +60,10 @@ class SdlMachine final : public Machine {
   void show_fatal_error(int error_number, const std::string& message) override;
 
   SoundOutput sound_output() const;
+
+  // Gives the window its icon: a size x size square of RGBA bytes, row by
+  // row (the front end draws it). A buffer of any other length is ignored.
+  void set_window_icon(int size, const std::vector<std::uint8_t>& rgba);
 
  private:
   struct Impl;
