@@ -62,16 +62,12 @@ done
 
 # The unpacked programs run from the temporary root, with no display.
 unset DISPLAY WAYLAND_DISPLAY SDL_VIDEODRIVER
-if grep -q -- '"--version"' "$source_dir"/app/*.cpp 2>/dev/null; then
-  for program in pelomir pelomir-replay; do
-    out="$("$root/usr/games/$program" --version)" ||
-      fail "$program --version failed"
-    [ "$out" = "$program $version" ] ||
-      fail "$program --version printed '$out', not '$program $version'"
-  done
-else
-  echo "package: the programs have no --version option yet; not checked"
-fi
+for program in pelomir pelomir-replay; do
+  out="$("$root/usr/games/$program" --version)" ||
+    fail "$program --version failed"
+  [ "$out" = "$program $version" ] ||
+    fail "$program --version printed '$out', not '$program $version'"
+done
 words="$(mktemp -d -p "$root")"
 report="$(printf 'wait 1\nkey B\nwait 1\nkey Esc\nwait 1\n' |
   "$root/usr/games/pelomir-replay" --dir "$words" -)" ||
