@@ -11,6 +11,7 @@
 #include <ctime>
 #include <deque>
 #include <future>
+#include <optional>
 #include <string_view>
 #include <system_error>
 
@@ -144,10 +145,31 @@ struct SdlMachine::Impl {
   Impl()
       : start_fast_ticks(fast_ticks_from_day_ns(local_day_ns())),
         start_counter(SDL_GetPerformanceCounter()),
-        counter_hz(SDL_GetPerformanceFrequency()),
-        audio(now()) {
+        counter_hz(SDL_GetPerformanceFrequency()) {
     SDL_StartTextInput();
     trace.mark("ready");
+  }
+
+  // The sound opens once the window shows its first picture (or when it
+  // is first needed): the window does not wait for the sound device.
+  void open_sound() {
+    if (!audio.opened()) {
+      audio.open(now());
+      trace.mark("sound");
+    }
+  }
+
+  // Parks the sound stream if it has played out; otherwise shortens a
+  // sleep of `sleep_ms` so that the game looks again when it will have.
+  int park_sound(int sleep_ms) {
+    const std::optional<std::uint64_t> due = audio.park_when_quiet();
+    if (!due) {
+      return sleep_ms;
+    }
+    const std::uint64_t at = now();
+    const std::uint64_t ms =
+        *due > at ? ms_covering(*due - at) : std::uint64_t{1};
+    return static_cast<int>(std::min(static_cast<std::uint64_t>(sleep_ms), ms));
   }
 
   std::uint64_t now() const {
@@ -262,6 +284,7 @@ std::uint64_t SdlMachine::now_fast_ticks() {
 void SdlMachine::present(const Pixels& pixels) {
   impl_->trace.present(impl_->video.show(pixels));
   impl_->display_unread = true;
+  impl_->open_sound();
 }
 
 std::optional<KeyEvent> SdlMachine::poll_key() {
@@ -284,8 +307,8 @@ void SdlMachine::wait_until(std::uint64_t fast_tick) {
   if (fast_tick <= now) {
     return;
   }
-  const int sleep_ms = static_cast<int>(
-      std::min(ms_covering(fast_tick - now), longest_sleep_ms));
+  const int sleep_ms = impl_->park_sound(static_cast<int>(
+      std::min(ms_covering(fast_tick - now), longest_sleep_ms)));
   const int fd = impl_->video.connection_fd();
   if (fd >= 0) {
     // SDL's own wait asks the X server for events three times over; a
@@ -303,7 +326,10 @@ void SdlMachine::wait_until(std::uint64_t fast_tick) {
 }
 
 void SdlMachine::play_note(const Note& note) {
-  impl_->audio.add_note(note, impl_->now());
+  impl_->open_sound();
+  const std::uint64_t now = impl_->now();
+  impl_->trace.note(note, now);
+  impl_->audio.add_note(note, now);
 }
 
 void SdlMachine::stop_sound() {
@@ -323,6 +349,8 @@ void SdlMachine::show_fatal_error(int error_number,
 }
 
 SoundOutput SdlMachine::sound_output() const {
+  // Asked before the first picture, the sound opens now to be told.
+  impl_->open_sound();
   return impl_->audio.output();
 }
 

@@ -1,7 +1,8 @@
 // The window and its picture pipeline. The game draws palette numbers
 // 0-15 into a 640x480 buffer; present() turns them into 32-bit ARGB with
-// the standard palette, streams them into a texture of the same size, and
-// the renderer copies that texture onto the window. The renderer works in
+// the standard palette straight in the memory of a streaming texture of
+// the same size (the window keeps no other copy of the screen), and the
+// renderer copies that texture onto the window. The renderer works in
 // a 640x480 logical size with integer scaling, so every screen pixel
 // becomes a crisp square of whole window pixels (nearest neighbour), and
 // a window of another shape gets black bars instead of a blur. A new
@@ -37,26 +38,16 @@ constexpr int split_gap_columns = 32;
 }
 
 // The largest whole multiple of 640x480 that fits the desktop's usable
-// area (less the window frame when the system tells it in advance).
-int start_scale(SDL_Window* window) {
-  int display = SDL_GetWindowDisplayIndex(window);
-  if (display < 0) {
-    display = 0;
-  }
+// area. It is known before the window exists, so the window opens at its
+// size, in its place, shown: no hidden window resized and moved first.
+// (The frame is not known before a window is mapped; it is left out.)
+int start_scale() {
   SDL_Rect usable{};
-  if (SDL_GetDisplayUsableBounds(display, &usable) != 0) {
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) {
     return 1;
   }
-  int top = 0;
-  int left = 0;
-  int bottom = 0;
-  int right = 0;
-  if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0) {
-    top = left = bottom = right = 0;
-  }
-  const int width = usable.w - left - right;
-  const int height = usable.h - top - bottom;
-  return std::max(1, std::min(width / screen_width, height / screen_height));
+  return std::max(1,
+                  std::min(usable.w / screen_width, usable.h / screen_height));
 }
 
 // The window's own layout when it is 0xXXRRGGBB as well, so the copy to
@@ -69,20 +60,26 @@ Uint32 texture_format(SDL_Window* window) {
   return SDL_PIXELFORMAT_ARGB8888;
 }
 
-// The palette conversion of one area only: a blink would otherwise
+constexpr std::uint32_t opaque_black = 0xFF000000u;
+
+// The palette conversion of one area only, into the texture's memory for
+// that area (`texels`, rows `pitch` bytes apart): a blink would otherwise
 // convert the whole screen for a few dozen pixels.
-void argb_of_area(const Pixels& pixels, const ScreenArea& area,
-                  std::uint32_t* argb) {
+void argb_of_area(const Pixels& pixels, const ScreenArea& area, void* texels,
+                  int pitch) {
   std::array<std::uint32_t, 16> colours{};
   for (std::size_t i = 0; i < colours.size(); ++i) {
-    colours[i] = 0xFF000000u | palette_rgb[i];
+    colours[i] = opaque_black | palette_rgb[i];
   }
+  auto* line = static_cast<std::uint8_t*>(texels);
   for (int y = area.top; y <= area.bottom; ++y) {
     const std::size_t row = static_cast<std::size_t>(y) * screen_width;
+    auto* const argb = reinterpret_cast<std::uint32_t*>(line);
     for (int x = area.left; x <= area.right; ++x) {
       // The mask keeps a stray value from reading past the table.
-      argb[row + x] = colours[pixels[row + x] & 0x0F];
+      argb[x - area.left] = colours[pixels[row + x] & 0x0F];
     }
+    line += pitch;
   }
 }
 
@@ -113,7 +110,7 @@ int x11_connection_fd(SDL_Window* window) {
 
 }  // namespace
 
-SdlVideo::SdlVideo() : argb_(screen_width * screen_height, 0xFF000000u) {
+SdlVideo::SdlVideo() {
   try {
     open();
   } catch (...) {
@@ -126,17 +123,16 @@ SdlVideo::~SdlVideo() {
   release();
 }
 
+// The window opens at its size, shown, and its first picture is the
+// renderer's clear: nothing before it that a bare SDL window does not do.
 void SdlVideo::open() {
-  window_ = SDL_CreateWindow(
-      window_title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-      screen_width, screen_height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+  const int scale = start_scale();
+  window_ = SDL_CreateWindow(window_title, SDL_WINDOWPOS_CENTERED,
+                             SDL_WINDOWPOS_CENTERED, screen_width * scale,
+                             screen_height * scale, SDL_WINDOW_RESIZABLE);
   if (window_ == nullptr) {
     fail("cannot open the window");
   }
-  const int scale = start_scale(window_);
-  SDL_SetWindowSize(window_, screen_width * scale, screen_height * scale);
-  SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED,
-                        SDL_WINDOWPOS_CENTERED);
   SDL_SetWindowMinimumSize(window_, screen_width, screen_height);
 
   renderer_ = SDL_CreateRenderer(window_, -1, 0);
@@ -146,9 +142,9 @@ void SdlVideo::open() {
   SDL_RenderSetLogicalSize(renderer_, screen_width, screen_height);
   SDL_RenderSetIntegerScale(renderer_, SDL_TRUE);
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-  texture_ = SDL_CreateTexture(renderer_, texture_format(window_),
-                               SDL_TEXTUREACCESS_STREAMING, screen_width,
-                               screen_height);
+  const Uint32 format = texture_format(window_);
+  texture_ = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STREAMING,
+                               screen_width, screen_height);
   if (texture_ == nullptr) {
     fail("cannot make the screen texture");
   }
@@ -158,16 +154,31 @@ void SdlVideo::open() {
   keeps_picture_ = SDL_GetRendererInfo(renderer_, &info) == 0 &&
                    std::strcmp(info.name, "software") == 0;
   connection_fd_ = x11_connection_fd(window_);
-  SDL_ShowWindow(window_);
-  SDL_RaiseWindow(window_);
-  // Black until the game's first picture, which (the screen just opened)
-  // is black too and so costs nothing more. The texture holds that black
-  // picture; the window needs only clearing.
-  SDL_UpdateTexture(texture_, nullptr, argb_.data(),
-                    screen_width * static_cast<int>(sizeof(std::uint32_t)));
+  // The texture holds black until the game's first picture, which (the
+  // screen just opened) is black too and so costs nothing more. The
+  // software renderer's texture is memory SDL clears, and all-zero
+  // 0xXXRRGGBB is black; any other texture is filled.
+  if (!keeps_picture_ || format != SDL_PIXELFORMAT_RGB888) {
+    fill_texture_black();
+  }
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   SDL_RenderPresent(renderer_);
+}
+
+void SdlVideo::fill_texture_black() {
+  void* texels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(texture_, nullptr, &texels, &pitch) != 0) {
+    fail("cannot write the screen texture");
+  }
+  auto* line = static_cast<std::uint8_t*>(texels);
+  for (int y = 0; y < screen_height; ++y) {
+    auto* const argb = reinterpret_cast<std::uint32_t*>(line);
+    std::fill_n(argb, screen_width, opaque_black);
+    line += pitch;
+  }
+  SDL_UnlockTexture(texture_);
 }
 
 void SdlVideo::release() {
@@ -204,18 +215,28 @@ std::optional<ScreenArea> SdlVideo::show(const Pixels& pixels) {
       static_cast<std::size_t>(bounds.bottom + 1) * screen_width;
   std::copy(pixels.begin() + first, pixels.begin() + end,
             shown_.begin() + first);
+  // The software renderer's picture is scaled straight onto the window's
+  // surface where it can be, from the texture as each area is converted.
+  const std::optional<SurfaceTarget> target =
+      keeps_picture_ ? surface_target() : std::nullopt;
   for (const ScreenArea& area : areas) {
-    argb_of_area(pixels, area, argb_.data());
     const SDL_Rect rect = rect_of(area);
-    SDL_UpdateTexture(texture_, &rect,
-                      argb_.data() + rect.y * screen_width + rect.x,
-                      screen_width * static_cast<int>(sizeof(std::uint32_t)));
+    void* texels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture_, &rect, &texels, &pitch) != 0) {
+      continue;  // a streaming texture always locks; the area stays as it was
+    }
+    argb_of_area(pixels, area, texels, pitch);
+    if (target) {
+      scale_onto_surface(*target, area, texels, pitch);
+    }
+    SDL_UnlockTexture(texture_);
   }
   if (!keeps_picture_) {
     redraw();
     return bounds;
   }
-  if (!draw_on_surface(areas)) {
+  if (!target) {
     for (const ScreenArea& area : areas) {
       const SDL_Rect rect = rect_of(area);
       SDL_RenderCopy(renderer_, texture_, &rect, &rect);
@@ -229,7 +250,7 @@ std::optional<ScreenArea> SdlVideo::show(const Pixels& pixels) {
 // the texture's own layout and the scale is whole, the changed areas are
 // scaled straight into it: SDL's general scaling copy costs several times
 // as much. The texture keeps the picture for a redraw all the same.
-bool SdlVideo::draw_on_surface(const std::vector<ScreenArea>& areas) {
+std::optional<SdlVideo::SurfaceTarget> SdlVideo::surface_target() {
   SDL_Rect viewport{};
   float scale_x = 0.0f;
   float scale_y = 0.0f;
@@ -238,49 +259,57 @@ bool SdlVideo::draw_on_surface(const std::vector<ScreenArea>& areas) {
   const int scale = static_cast<int>(scale_x);
   if (scale < 1 || static_cast<float>(scale) != scale_x || scale_x != scale_y ||
       SDL_RenderFlush(renderer_) != 0) {
-    return false;
+    return std::nullopt;
   }
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (surface == nullptr || SDL_MUSTLOCK(surface) ||
       (surface->format->format != SDL_PIXELFORMAT_RGB888 &&
        surface->format->format != SDL_PIXELFORMAT_ARGB8888)) {
-    return false;
+    return std::nullopt;
   }
   const int origin_x = viewport.x * scale;
   const int origin_y = viewport.y * scale;
   if (origin_x < 0 || origin_y < 0 ||
       origin_x + screen_width * scale > surface->w ||
       origin_y + screen_height * scale > surface->h) {
-    return false;
+    return std::nullopt;
   }
-  auto* const surface_bytes = static_cast<std::uint8_t*>(surface->pixels);
-  const auto pitch = static_cast<std::size_t>(surface->pitch);
-  for (const ScreenArea& area : areas) {
-    const int width = area.right - area.left + 1;
-    const std::size_t line_bytes =
-        static_cast<std::size_t>(width * scale) * sizeof(std::uint32_t);
-    const std::size_t left_bytes =
-        static_cast<std::size_t>(origin_x + area.left * scale) *
-        sizeof(std::uint32_t);
-    for (int y = area.top; y <= area.bottom; ++y) {
-      std::uint8_t* const start =
-          surface_bytes +
-          static_cast<std::size_t>(origin_y + y * scale) * pitch + left_bytes;
-      auto* const line = reinterpret_cast<std::uint32_t*>(start);
-      const std::uint32_t* const from =
-          argb_.data() + static_cast<std::size_t>(y) * screen_width + area.left;
-      for (int x = 0; x < width; ++x) {
-        for (int k = 0; k < scale; ++k) {
-          line[x * scale + k] = from[x];
-        }
-      }
-      for (int k = 1; k < scale; ++k) {
-        std::memcpy(start + static_cast<std::size_t>(k) * pitch, start,
-                    line_bytes);
+  return SurfaceTarget{static_cast<std::uint8_t*>(surface->pixels),
+                       static_cast<std::size_t>(surface->pitch), origin_x,
+                       origin_y, scale};
+}
+
+// Scales one area, given as its texels (rows `pitch` bytes apart), into
+// the window's surface.
+void SdlVideo::scale_onto_surface(const SurfaceTarget& target,
+                                  const ScreenArea& area, const void* texels,
+                                  int pitch) {
+  const int scale = target.scale;
+  const int width = area.right - area.left + 1;
+  const std::size_t line_bytes =
+      static_cast<std::size_t>(width * scale) * sizeof(std::uint32_t);
+  const std::size_t left_bytes =
+      static_cast<std::size_t>(target.origin_x + area.left * scale) *
+      sizeof(std::uint32_t);
+  const auto* from_line = static_cast<const std::uint8_t*>(texels);
+  for (int y = area.top; y <= area.bottom; ++y) {
+    std::uint8_t* const start =
+        target.pixels +
+        static_cast<std::size_t>(target.origin_y + y * scale) * target.pitch +
+        left_bytes;
+    auto* const line = reinterpret_cast<std::uint32_t*>(start);
+    const auto* const from = reinterpret_cast<const std::uint32_t*>(from_line);
+    for (int x = 0; x < width; ++x) {
+      for (int k = 0; k < scale; ++k) {
+        line[x * scale + k] = from[x];
       }
     }
+    for (int k = 1; k < scale; ++k) {
+      std::memcpy(start + static_cast<std::size_t>(k) * target.pitch, start,
+                  line_bytes);
+    }
+    from_line += pitch;
   }
-  return true;
 }
 
 // The window's surface holds the whole picture, so only the changed

@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -34,15 +35,27 @@ class SdlVideo {
   int connection_fd() const { return connection_fd_; }
 
  private:
+  // The window's surface where the changed areas are scaled into.
+  struct SurfaceTarget {
+    std::uint8_t* pixels;
+    std::size_t pitch;
+    int origin_x;  // the picture's top left in the surface
+    int origin_y;
+    int scale;
+  };
+
   void open();
   void release();
-  bool draw_on_surface(const std::vector<ScreenArea>& areas);
+  void fill_texture_black();
+  std::optional<SurfaceTarget> surface_target();
+  static void scale_onto_surface(const SurfaceTarget& target,
+                                 const ScreenArea& area, const void* texels,
+                                 int pitch);
   void present_areas(const std::vector<ScreenArea>& areas);
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
-  std::vector<std::uint32_t> argb_;
   Pixels shown_{};  // what the texture holds: black (0) at first
   int connection_fd_ = -1;
   // The software renderer draws straight onto the window's surface, which
