@@ -218,9 +218,9 @@ class WindowGame:
         after = thread_cpu_ns(self.pid)
         elapsed = time.monotonic_ns() - start
         used = {name: ran - before.get(name, 0) for name, ran in after.items()}
-        # SDL's audio threads, and PulseAudio's own in the process.
+        # SDL's audio threads (the device's, and PulseAudio's hotplug).
         sound = sum(ran for name, ran in used.items()
-                    if name.startswith(("SDLAudio", "threaded-ml")))
+                    if name.startswith(("SDLAudio", "PulseHotplug")))
         return (100.0 * sum(used.values()) / elapsed,
                 100.0 * sound / elapsed)
 

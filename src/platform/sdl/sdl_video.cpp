@@ -123,17 +123,21 @@ SdlVideo::~SdlVideo() {
   release();
 }
 
-// The window opens at its size, shown, and its first picture is the
+// The window opens at its size, in its place, and its first picture is the
 // renderer's clear: nothing before it that a bare SDL window does not do.
 void SdlVideo::open() {
   const int scale = start_scale();
+  // Made at its size and place, shown once its smallest size is set: set
+  // on a shown window, SDL moves, resizes and raises it once more.
   window_ = SDL_CreateWindow(window_title, SDL_WINDOWPOS_CENTERED,
                              SDL_WINDOWPOS_CENTERED, screen_width * scale,
-                             screen_height * scale, SDL_WINDOW_RESIZABLE);
+                             screen_height * scale,
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
   if (window_ == nullptr) {
     fail("cannot open the window");
   }
   SDL_SetWindowMinimumSize(window_, screen_width, screen_height);
+  SDL_ShowWindow(window_);
 
   renderer_ = SDL_CreateRenderer(window_, -1, 0);
   if (renderer_ == nullptr) {
