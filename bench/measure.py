@@ -479,7 +479,8 @@ def main():
               "after the blink, by the rules")
     table.row("replay: 100 rounds",
               f"{simulated:.0f} s in {wall:.3f} s = {simulated / wall:.0f}x",
-              ">= 1000x", simulated / wall >= 1000)
+              f">= {hundred_rounds.SPEED_GOAL}x",
+              simulated / wall >= hundred_rounds.SPEED_GOAL)
     table.row(f"note timing: largest error ({notes} notes)",
               f"{round(worst)} fast ticks ({worst:.4f})", "0 fast ticks",
               round(worst) == 0)

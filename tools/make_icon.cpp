@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "draw/images.h"
-#include "draw/palette.h"
 #include "draw/screen.h"
+#include "machine/palette.h"
 
 namespace {
 

@@ -10,7 +10,8 @@ packages=(
   build-essential cmake pkg-config
   libsdl2-dev console-data libpng-dev zlib1g-dev nlohmann-json3-dev
   libgtest-dev googletest libbenchmark-dev
-  xvfb xauth xdotool x11-apps x11-xkb-utils pulseaudio pulseaudio-utils
+  xvfb xauth xdotool x11-apps x11-utils x11-xkb-utils openbox
+  pulseaudio pulseaudio-utils
   clang libclang-rt-dev python3
 )
 missing=()

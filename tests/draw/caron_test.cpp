@@ -10,7 +10,7 @@
 #include "draw/font.h"
 #include "draw/images.h"
 #include "draw/screen.h"
-#include "services/text.h"
+#include "draw/text.h"
 
 namespace pelomir {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "draw/font.h"
 #include "draw/screen.h"
-#include "draw/screenshot.h"
+#include "replay/screenshot.h"
 
 namespace pelomir {
 namespace {

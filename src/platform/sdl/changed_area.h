@@ -11,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/machine.h"
+#include "machine/machine.h"
 
 namespace pelomir {
 

@@ -10,17 +10,18 @@
 #include <optional>
 #include <vector>
 
-#include "platform/machine.h"
+#include "machine/machine.h"
+#include "machine/square_wave.h"
 #include "platform/sdl/sdl_machine.h"
 #include "platform/sdl/stream_schedule.h"
-#include "platform/square_wave.h"
 
 namespace pelomir {
 
 class SdlAudio {
  public:
-  // Opens nothing yet: the window's first picture comes first.
-  SdlAudio() = default;
+  // Opens nothing yet: the window's first picture comes first. The
+  // samples are scaled to `volume_percent`; at 0 no device is ever opened.
+  explicit SdlAudio(int volume_percent = 100);
   ~SdlAudio();
   SdlAudio(const SdlAudio&) = delete;
   SdlAudio& operator=(const SdlAudio&) = delete;
@@ -64,6 +65,7 @@ class SdlAudio {
   // The game thread holds the device's lock: the audio thread waits for it
   // before its next callback, asleep.
   bool parked_ = false;
+  int volume_percent_ = 100;
 };
 
 }  // namespace pelomir

@@ -15,13 +15,13 @@
 #include <string_view>
 #include <system_error>
 
-#include "platform/code_page.h"
+#include "machine/code_page.h"
+#include "machine/square_wave.h"
 #include "platform/sdl/real_clock.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/sdl_video.h"
 #include "platform/sdl/trace.h"
-#include "platform/square_wave.h"
 
 namespace pelomir {
 namespace {
@@ -41,6 +41,7 @@ constexpr std::uint64_t pump_interval_fast_ticks = 58;  // about 0.1 s
 // SDL's drivers that show nothing: a game window on them is invisible.
 constexpr std::string_view invisible_video_drivers[] = {"offscreen", "dummy",
                                                         "evdev"};
+constexpr const char* window_class = "pelomir";
 
 // The speaker's table of band-limited edges takes milliseconds to build;
 // built on a thread of its own while the window opens, it is ready when
@@ -65,6 +66,19 @@ bool environment_has(const char* name) {
 void default_hint(const char* hint, const char* variable, const char* value) {
   if (!environment_has(variable) && SDL_GetHint(hint) == nullptr) {
     SDL_SetHint(hint, value);
+  }
+}
+
+// The window's X11 class, which desktops match with the menu entry's
+// StartupWMClass, unless the user chose one. SDL reads it when its video
+// starts: SDL 2 from the environment, later versions from the hint.
+void set_window_class() {
+  constexpr const char* variable = "SDL_VIDEO_X11_WMCLASS";
+#ifdef SDL_HINT_VIDEO_X11_WMCLASS
+  default_hint(SDL_HINT_VIDEO_X11_WMCLASS, variable, window_class);
+#endif
+  if (!environment_has(variable)) {
+    setenv(variable, window_class, 1);
   }
 }
 
@@ -101,6 +115,7 @@ class VideoSubsystem {
     default_hint(SDL_HINT_RENDER_DRIVER, "SDL_RENDER_DRIVER", "software");
     default_hint(SDL_HINT_FRAMEBUFFER_ACCELERATION,
                  "SDL_FRAMEBUFFER_ACCELERATION", "0");
+    set_window_class();
     const bool driver_chosen = environment_has("SDL_VIDEODRIVER");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       const std::string why = SDL_GetError();
@@ -142,10 +157,12 @@ std::string desktop_text(std::string_view bytes) {
 }
 
 struct SdlMachine::Impl {
-  Impl()
+  explicit Impl(const SdlStartOptions& options)
       : start_fast_ticks(fast_ticks_from_day_ns(local_day_ns())),
         start_counter(SDL_GetPerformanceCounter()),
-        counter_hz(SDL_GetPerformanceFrequency()) {
+        counter_hz(SDL_GetPerformanceFrequency()),
+        video(options.fullscreen),
+        audio(options.volume_percent) {
     SDL_StartTextInput();
     trace.mark("ready");
   }
@@ -273,7 +290,8 @@ struct SdlMachine::Impl {
   bool closing = false;
 };
 
-SdlMachine::SdlMachine() : impl_(std::make_unique<Impl>()) {}
+SdlMachine::SdlMachine(const SdlStartOptions& options)
+    : impl_(std::make_unique<Impl>(options)) {}
 
 SdlMachine::~SdlMachine() = default;
 

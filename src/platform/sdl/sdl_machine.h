@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/machine.h"
+#include "machine/machine.h"
 #include "platform/sdl/stream_format.h"
 
 namespace pelomir {
@@ -27,10 +27,16 @@ struct SoundOutput {
   StreamFormat format;
 };
 
+// How the machine starts; the defaults are a window and full loudness.
+struct SdlStartOptions {
+  bool fullscreen = false;   // as Alt+Enter leaves it: desktop full screen
+  int volume_percent = 100;  // linear amplitude; 0 opens no sound device
+};
+
 class SdlMachine final : public Machine {
  public:
   // Opens the window and the sound; throws SdlStartError.
-  SdlMachine();
+  explicit SdlMachine(const SdlStartOptions& options = {});
   ~SdlMachine() override;
   SdlMachine(const SdlMachine&) = delete;
   SdlMachine& operator=(const SdlMachine&) = delete;

@@ -17,11 +17,10 @@
 #include <SDL_syswm.h>
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <string>
 
-#include "draw/palette.h"
+#include "machine/palette.h"
 #include "platform/sdl/changed_area.h"
 #include "platform/sdl/sdl_machine.h"
 
@@ -61,27 +60,7 @@ Uint32 texture_format(SDL_Window* window) {
 }
 
 constexpr std::uint32_t opaque_black = 0xFF000000u;
-
-// The palette conversion of one area only, into the texture's memory for
-// that area (`texels`, rows `pitch` bytes apart): a blink would otherwise
-// convert the whole screen for a few dozen pixels.
-void argb_of_area(const Pixels& pixels, const ScreenArea& area, void* texels,
-                  int pitch) {
-  std::array<std::uint32_t, 16> colours{};
-  for (std::size_t i = 0; i < colours.size(); ++i) {
-    colours[i] = opaque_black | palette_rgb[i];
-  }
-  auto* line = static_cast<std::uint8_t*>(texels);
-  for (int y = area.top; y <= area.bottom; ++y) {
-    const std::size_t row = static_cast<std::size_t>(y) * screen_width;
-    auto* const argb = reinterpret_cast<std::uint32_t*>(line);
-    for (int x = area.left; x <= area.right; ++x) {
-      // The mask keeps a stray value from reading past the table.
-      argb[x - area.left] = colours[pixels[row + x] & 0x0F];
-    }
-    line += pitch;
-  }
-}
+constexpr int argb_bytes = static_cast<int>(sizeof(std::uint32_t));
 
 // Where the edge before screen pixel `at` lies in the window, for a
 // viewport that begins `offset` screen pixels in.
@@ -110,9 +89,9 @@ int x11_connection_fd(SDL_Window* window) {
 
 }  // namespace
 
-SdlVideo::SdlVideo() {
+SdlVideo::SdlVideo(bool fullscreen) {
   try {
-    open();
+    open(fullscreen);
   } catch (...) {
     release();
     throw;
@@ -125,7 +104,7 @@ SdlVideo::~SdlVideo() {
 
 // The window opens at its size, in its place, and its first picture is the
 // renderer's clear: nothing before it that a bare SDL window does not do.
-void SdlVideo::open() {
+void SdlVideo::open(bool fullscreen) {
   const int scale = start_scale();
   // Made at its size and place, shown once its smallest size is set: set
   // on a shown window, SDL moves, resizes and raises it once more.
@@ -164,6 +143,11 @@ void SdlVideo::open() {
   // 0xXXRRGGBB is black; any other texture is filled.
   if (!keeps_picture_ || format != SDL_PIXELFORMAT_RGB888) {
     fill_texture_black();
+  }
+  // Full screen the way Alt+Enter makes it, from the window just shown,
+  // so that Alt+Enter brings back that window.
+  if (fullscreen) {
+    SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
   }
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
@@ -223,18 +207,35 @@ std::optional<ScreenArea> SdlVideo::show(const Pixels& pixels) {
   // surface where it can be, from the texture as each area is converted.
   const std::optional<SurfaceTarget> target =
       keeps_picture_ ? surface_target() : std::nullopt;
-  for (const ScreenArea& area : areas) {
-    const SDL_Rect rect = rect_of(area);
-    void* texels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(texture_, &rect, &texels, &pitch) != 0) {
-      continue;  // a streaming texture always locks; the area stays as it was
+  // The palette's conversion writes a whole screen's layout: the texture
+  // is locked whole (for the software renderer that is its memory, copied
+  // nowhere) and each area converted into it.
+  void* texels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(texture_, nullptr, &texels, &pitch) == 0) {
+    if (pitch == screen_width * argb_bytes) {
+      auto* const argb = static_cast<std::uint32_t*>(texels);
+      for (const ScreenArea& area : areas) {
+        indexed_to_argb(pixels, area.left, area.top, area.right, area.bottom,
+                        argb);
+        if (target) {
+          scale_onto_surface(*target, area, argb);
+        }
+      }
+      SDL_UnlockTexture(texture_);
+    } else {
+      // A texture with padded rows takes the picture the usual way.
+      SDL_UnlockTexture(texture_);
+      std::vector<std::uint32_t> argb(screen_width * screen_height);
+      indexed_to_argb(pixels, argb.data());
+      SDL_UpdateTexture(texture_, nullptr, argb.data(),
+                        screen_width * argb_bytes);
+      for (const ScreenArea& area : areas) {
+        if (target) {
+          scale_onto_surface(*target, area, argb.data());
+        }
+      }
     }
-    argb_of_area(pixels, area, texels, pitch);
-    if (target) {
-      scale_onto_surface(*target, area, texels, pitch);
-    }
-    SDL_UnlockTexture(texture_);
   }
   if (!keeps_picture_) {
     redraw();
@@ -283,11 +284,11 @@ std::optional<SdlVideo::SurfaceTarget> SdlVideo::surface_target() {
                        origin_y, scale};
 }
 
-// Scales one area, given as its texels (rows `pitch` bytes apart), into
-// the window's surface.
+// Scales one area of the converted picture `argb` into the window's
+// surface.
 void SdlVideo::scale_onto_surface(const SurfaceTarget& target,
-                                  const ScreenArea& area, const void* texels,
-                                  int pitch) {
+                                  const ScreenArea& area,
+                                  const std::uint32_t* argb) {
   const int scale = target.scale;
   const int width = area.right - area.left + 1;
   const std::size_t line_bytes =
@@ -295,14 +296,14 @@ void SdlVideo::scale_onto_surface(const SurfaceTarget& target,
   const std::size_t left_bytes =
       static_cast<std::size_t>(target.origin_x + area.left * scale) *
       sizeof(std::uint32_t);
-  const auto* from_line = static_cast<const std::uint8_t*>(texels);
   for (int y = area.top; y <= area.bottom; ++y) {
     std::uint8_t* const start =
         target.pixels +
         static_cast<std::size_t>(target.origin_y + y * scale) * target.pitch +
         left_bytes;
     auto* const line = reinterpret_cast<std::uint32_t*>(start);
-    const auto* const from = reinterpret_cast<const std::uint32_t*>(from_line);
+    const std::uint32_t* const from =
+        argb + static_cast<std::size_t>(y) * screen_width + area.left;
     for (int x = 0; x < width; ++x) {
       for (int k = 0; k < scale; ++k) {
         line[x * scale + k] = from[x];
@@ -312,7 +313,6 @@ void SdlVideo::scale_onto_surface(const SurfaceTarget& target,
       std::memcpy(start + static_cast<std::size_t>(k) * target.pitch, start,
                   line_bytes);
     }
-    from_line += pitch;
   }
 }
 

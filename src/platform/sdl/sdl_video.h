@@ -9,15 +9,16 @@
 #include <optional>
 #include <vector>
 
-#include "platform/machine.h"
+#include "machine/machine.h"
 #include "platform/sdl/changed_area.h"
 
 namespace pelomir {
 
 class SdlVideo {
  public:
-  // Needs SDL's video subsystem; throws SdlStartError.
-  SdlVideo();
+  // Needs SDL's video subsystem; throws SdlStartError. A window opened
+  // `fullscreen` covers the desktop as Alt+Enter leaves it.
+  explicit SdlVideo(bool fullscreen = false);
   ~SdlVideo();
   SdlVideo(const SdlVideo&) = delete;
   SdlVideo& operator=(const SdlVideo&) = delete;
@@ -44,13 +45,13 @@ class SdlVideo {
     int scale;
   };
 
-  void open();
+  void open(bool fullscreen);
   void release();
   void fill_texture_black();
   std::optional<SurfaceTarget> surface_target();
   static void scale_onto_surface(const SurfaceTarget& target,
-                                 const ScreenArea& area, const void* texels,
-                                 int pitch);
+                                 const ScreenArea& area,
+                                 const std::uint32_t* argb);
   void present_areas(const std::vector<ScreenArea>& areas);
 
   SDL_Window* window_ = nullptr;

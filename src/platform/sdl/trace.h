@@ -9,7 +9,7 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/machine.h"
+#include "machine/machine.h"
 #include "platform/sdl/changed_area.h"
 
 namespace pelomir {
