@@ -110,9 +110,9 @@ class VideoSubsystem {
  public:
   VideoSubsystem() {
     SDL_SetMainReady();
-    // The software renderer shows the first picture soonest and in the
-    // least memory; a user with other wishes sets SDL's own variables.
-    default_hint(SDL_HINT_RENDER_DRIVER, "SDL_RENDER_DRIVER", "software");
+    // The window draws on its surface, which SDL shows without a renderer
+    // (soonest and in the least memory); a user with other wishes sets
+    // SDL_FRAMEBUFFER_ACCELERATION to have a renderer show it.
     default_hint(SDL_HINT_FRAMEBUFFER_ACCELERATION,
                  "SDL_FRAMEBUFFER_ACCELERATION", "0");
     set_window_class();
