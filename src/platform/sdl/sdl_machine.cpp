@@ -14,6 +14,7 @@
 #include <optional>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "machine/code_page.h"
 #include "machine/square_wave.h"
@@ -37,6 +38,9 @@ constexpr std::uint64_t look_interval_fast_ticks = 1;
 // ... and a wait on the display connection alone misses what SDL makes
 // up itself (a signal's quit), so SDL is asked at least this often.
 constexpr std::uint64_t pump_interval_fast_ticks = 58;  // about 0.1 s
+// A sound stream that has not played out when it should have is looked
+// at again after at most 2^10 ms.
+constexpr std::uint64_t max_late_doublings = 10;
 
 // SDL's drivers that show nothing: a game window on them is invisible.
 constexpr std::string_view invisible_video_drivers[] = {"offscreen", "dummy",
@@ -174,6 +178,12 @@ struct SdlMachine::Impl {
       audio.open(now());
       trace.mark("sound");
     }
+    // Notes queued before the first picture lie within the stream's lag
+    // of the clock, so they still sound at their own fast ticks.
+    for (const Note& note : early_notes) {
+      audio.add_note(note, now());
+    }
+    early_notes.clear();
   }
 
   // Parks the sound stream if it has played out; otherwise shortens a
@@ -181,11 +191,20 @@ struct SdlMachine::Impl {
   int park_sound(int sleep_ms) {
     const std::optional<std::uint64_t> due = audio.park_when_quiet();
     if (!due) {
+      late_park_looks = 0;
       return sleep_ms;
     }
     const std::uint64_t at = now();
-    const std::uint64_t ms =
-        *due > at ? ms_covering(*due - at) : std::uint64_t{1};
+    std::uint64_t ms = 0;
+    if (*due > at) {
+      late_park_looks = 0;
+      ms = ms_covering(*due - at);
+    } else {
+      // A stream that renders late (a sound server still starting its
+      // stream) is looked at after 1, 2, 4 ... ms, not every millisecond.
+      ms = std::uint64_t{1} << std::min(late_park_looks, max_late_doublings);
+      ++late_park_looks;
+    }
     return static_cast<int>(std::min(static_cast<std::uint64_t>(sleep_ms), ms));
   }
 
@@ -288,6 +307,10 @@ struct SdlMachine::Impl {
   std::uint64_t last_look_fast_tick = 0;  // last known to have none
   bool display_unread = true;             // drawing may have read events unseen
   bool closing = false;
+  std::uint64_t late_park_looks = 0;  // looks at a stream past its due
+  // Notes queued before the first picture, for the sound opened after it.
+  std::vector<Note> early_notes;
+  bool presented = false;
 };
 
 SdlMachine::SdlMachine(const SdlStartOptions& options)
@@ -302,6 +325,7 @@ std::uint64_t SdlMachine::now_fast_ticks() {
 void SdlMachine::present(const Pixels& pixels) {
   impl_->trace.present(impl_->video.show(pixels));
   impl_->display_unread = true;
+  impl_->presented = true;
   impl_->open_sound();
 }
 
@@ -325,6 +349,10 @@ void SdlMachine::wait_until(std::uint64_t fast_tick) {
   if (fast_tick <= now) {
     return;
   }
+  // A wait lets the notes queued before the first picture sound now.
+  if (!impl_->early_notes.empty()) {
+    impl_->open_sound();
+  }
   const int sleep_ms = impl_->park_sound(static_cast<int>(
       std::min(ms_covering(fast_tick - now), longest_sleep_ms)));
   const int fd = impl_->video.connection_fd();
@@ -344,13 +372,20 @@ void SdlMachine::wait_until(std::uint64_t fast_tick) {
 }
 
 void SdlMachine::play_note(const Note& note) {
-  impl_->open_sound();
   const std::uint64_t now = impl_->now();
   impl_->trace.note(note, now);
+  // Before the first picture the note waits for it: the window does not
+  // wait for the sound device.
+  if (!impl_->presented && !impl_->audio.opened()) {
+    impl_->early_notes.push_back(note);
+    return;
+  }
+  impl_->open_sound();
   impl_->audio.add_note(note, now);
 }
 
 void SdlMachine::stop_sound() {
+  impl_->early_notes.clear();
   impl_->audio.stop(impl_->now());
 }
 
