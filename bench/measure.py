@@ -1,18 +1,23 @@
-"""The speed of the game, measured in one run and printed as one table
-next to its goals: start-up, memory, CPU while waiting, key to screen in
-the real window, the replay's speed and the timing of the rendered notes.
+"""The speed of the game, measured in one run and printed as tables next
+to its goals: start-up, memory, CPU while waiting, key to screen in the
+real window, the replay's speed and the timing of the rendered notes; and
+the window figures against the floor, a bare SDL2 program with the same
+window (bench/floor), measured in the same run.
 
-Usage: measure.py --game PELOMIR --replay PELOMIR_REPLAY --work DIR
-                  [--xvfb-pid PID]
+Usage: measure.py --game PELOMIR --replay PELOMIR_REPLAY --floor FLOOR
+                  --work DIR [--pulse PULSE_SERVER] [--xvfb-pid PID]
 The window measurements need an X server in DISPLAY (bench/run starts a
-private Xvfb). Exit status: 0 every goal met, 1 a goal missed, 2 a
-measurement could not be made.
+private Xvfb); with --pulse the sound is measured on that PulseAudio too,
+its null sink "bench" recorded to time the notes. Exit status: 0 every
+goal met, 1 a goal missed, 2 a measurement could not be made.
 """
 
 import argparse
 import json
 import os
+from array import array
 import platform
+import signal
 import statistics
 import subprocess
 import sys
@@ -161,30 +166,153 @@ def write_words(directory, words):
         b"".join(w.encode("ascii") + b"\r\n" for w in words))
 
 
-def measure_startup(game_path, work):
-    """Milliseconds from exec to the first picture, and its parts."""
-    totals, parts = [], []
+def first_picture_ms(program, directory, args=()):
+    """One start: milliseconds from exec to the first picture, and the
+    run's trace."""
+    run = WindowGame(program, directory, "start", args)
+    run.start()
+    try:
+        first = run.wait_for("present", what="the first picture")
+        status = run.stop()
+    finally:
+        run.end()
+    if status != 0:
+        raise SessionError(f"{Path(program).name} ended with status {status}")
+    return (first.ns - run.exec_ns) / 1e6, run
+
+
+def measure_startup(game_path, floor_path, work):
+    """Milliseconds from exec to the first picture for the game (median,
+    worst, and the medians of its parts) and for the floor (median); the
+    two start in turn, so both meet the same state of the machine."""
+    totals, parts, floor_totals = [], [], []
     for run in range(STARTUP_RUNS):
         directory = work / f"start{run}"
         write_words(directory, SESSION_WORDS)
-        game = WindowGame(game_path, directory, "start")
-        game.start()
-        try:
-            first = game.wait_for("present", what="the first picture")
-            status = game.stop()
-        finally:
-            game.end()
+        total, game = first_picture_ms(game_path, directory)
         start = game.trace.first("start")
         ready = game.trace.first("ready")
-        totals.append((first.ns - game.exec_ns) / 1e6)
+        first = game.trace.first("present")
+        totals.append(total)
         parts.append(((start.ns - game.exec_ns) / 1e6,
                       (ready.ns - start.ns) / 1e6,
                       (first.ns - ready.ns) / 1e6))
-        if status != 0:
-            raise SessionError(f"start-up run {run + 1} ended with status "
-                               f"{status}")
+        floor_totals.append(first_picture_ms(floor_path,
+                                             work / f"floor_start{run}")[0])
     middle = [statistics.median(p[i] for p in parts) for i in range(3)]
-    return statistics.median(totals), max(totals), middle
+    return (statistics.median(totals), max(totals), middle,
+            statistics.median(floor_totals))
+
+
+def measure_floor(floor_path, work, audio, pulse=""):
+    """The floor at rest: (% of a core, peak memory in kB)."""
+    name = ("floor_audio" if audio else "floor") + ("_pulse" if pulse else "")
+    args = ("--audio",) if audio else ()
+    run = WindowGame(floor_path, work / name, name, args, pulse)
+    run.start()
+    try:
+        run.wait_for("sound" if audio else "present",
+                     what="the floor's picture and sound")
+        time.sleep(SETTLE_SECONDS)
+        percent, _ = run.cpu_percent(CPU_SECONDS)
+        peak_kb = status_kb(run.pid, "VmHWM")
+        status = run.stop()
+    finally:
+        run.end()
+    if status != 0:
+        raise SessionError(f"the floor ended with status {status}")
+    return percent, peak_kb
+
+
+# Sound louder than this (of full scale) in the recording is a note.
+ONSET_LEVEL = 0.05
+# An onset follows at least this much silence.
+ONSET_SILENCE_SECONDS = 0.05
+FAST_TICK_NS = 1e9 * 2048 / 1193182
+
+
+def recorded_onsets(path, rate_hz):
+    """Seconds into a raw s16le mono recording at which sound begins after
+    a silence."""
+    data = array("h")
+    data.frombytes(Path(path).read_bytes()[:Path(path).stat().st_size // 2 * 2])
+    level = ONSET_LEVEL * 32768
+    quiet_needed = int(ONSET_SILENCE_SECONDS * rate_hz)
+    onsets, quiet = [], quiet_needed
+    for index, sample in enumerate(data):
+        if abs(sample) > level:
+            if quiet >= quiet_needed:
+                onsets.append(index / rate_hz)
+            quiet = 0
+        else:
+            quiet += 1
+    return onsets
+
+
+def timeline_onsets(trace, after_ns):
+    """CLOCK_MONOTONIC nanoseconds at which the notes queued after
+    `after_ns` that follow a silence are due."""
+    onsets, end = [], None
+    for line in trace.lines:
+        if line.kind != "note":
+            continue
+        now, start, divisor, tone, gap = (int(f) for f in line.fields)
+        if divisor > 36 and (end is None or start > end) and \
+                line.ns > after_ns:
+            onsets.append(line.ns + (start - now) * FAST_TICK_NS)
+        end = start + tone + gap
+    return onsets
+
+
+def measure_pulse_game(game_path, work, pulse):
+    """The game on PulseAudio: CPU at the waiting letter prompt, and the
+    onsets of the key tones after a silence as recorded from the null
+    sink's monitor against the timeline. Returns (% of a core, sound
+    thread's part, [onset minus timeline, ms])."""
+    directory = work / "pulse_session"
+    write_words(directory, SESSION_WORDS)
+    session = Session(WindowGame(game_path, directory, "pulse", pulse=pulse))
+    game = session.game
+    recording = directory / "monitor.raw"
+    recorder = None
+    try:
+        game.start()
+        game.wait_for("present", what="the first picture")
+        game.find_window()
+        session.until(QUESTION, 0, inside=True, what="the blinking prompt")
+        session.measure_cpu("prompt")
+        env = dict(os.environ, PULSE_SERVER=pulse)
+        recorder = subprocess.Popen(
+            ["parec", "--device=bench.monitor", "--format=s16le",
+             "--rate=44100", "--channels=1", "--raw", "--latency-msec=5",
+             str(recording)], env=env, stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL)
+        time.sleep(0.5)
+        began_ns = time.monotonic_ns()
+        line = None
+        for word in range(2):
+            if line is not None:
+                line = session.next_round(line.ns)
+            for i, name in enumerate("krst"):
+                # Keys at changing moments of the clock's tick.
+                time.sleep(0.15 + 0.037 * i)
+                line = session.letter(name, True, last=(name == "t"))
+        time.sleep(0.5)
+    finally:
+        if recorder is not None:
+            recorder.send_signal(signal.SIGINT)
+            recorder.wait(5)
+        game.end()
+    game.trace.read()
+    due = timeline_onsets(game.trace, began_ns)
+    heard = recorded_onsets(recording, 44100)
+    if len(heard) != len(due) or not due:
+        raise SessionError(f"{len(heard)} onsets recorded from PulseAudio for "
+                           f"{len(due)} notes after a silence")
+    # The recording's first sample has no exact CLOCK_MONOTONIC time: the
+    # onsets are held against the timeline up to one constant latency.
+    return session.cpu["prompt"] + ([
+        (h * 1e9 - (d - due[0])) / 1e6 for h, d in zip(heard, due)],)
 
 
 def run_replay(replay_path, directory, extra=()):
@@ -252,18 +380,60 @@ class Table:
                   .rstrip())
 
 
+class FloorTable:
+    """The game's figures as ratios to the floor's."""
+
+    def __init__(self):
+        self.rows = []
+        self.missed = []
+
+    def row(self, what, game, floor, unit, most_ratio, goal=None, met=None):
+        ratio = game / floor if floor > 0 else float("inf")
+        if most_ratio is not None:
+            goal = f"<= {most_ratio:.2f}x"
+            met = ratio <= most_ratio
+        digits = 3 if unit == "%" else 1
+        self.rows.append((what, f"{game:.{digits}f} {unit}",
+                          f"{floor:.{digits}f} {unit}", f"{ratio:.2f}x", goal,
+                          "yes" if met else "NO"))
+        if not met:
+            self.missed.append(what)
+
+    def print(self, title):
+        heads = ("figure", "game", "floor", "ratio", "goal", "met")
+        widths = [max(len(r[i]) for r in self.rows + [heads])
+                  for i in range(6)]
+        print(title)
+        for cells in [heads] + self.rows:
+            print("  ".join(c.ljust(w) for c, w in zip(cells, widths))
+                  .rstrip())
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--game", required=True, type=Path)
     parser.add_argument("--replay", required=True, type=Path)
+    parser.add_argument("--floor", required=True, type=Path)
+    parser.add_argument("--pulse", default="")
     parser.add_argument("--work", required=True, type=Path)
     parser.add_argument("--xvfb-pid", type=int)
     args = parser.parse_args()
     work = args.work
 
     try:
-        say("measuring the start-up ...")
-        startup_ms, startup_worst_ms, parts = measure_startup(args.game, work)
+        say("measuring the start-up of the game and the floor ...")
+        startup_ms, startup_worst_ms, parts, floor_startup_ms = \
+            measure_startup(args.game, args.floor, work)
+        say("measuring the floor at rest ...")
+        floor_cpu, floor_kb = measure_floor(args.floor, work, False)
+        floor_audio_cpu, floor_audio_kb = measure_floor(args.floor, work, True)
+        pulse = None
+        if args.pulse:
+            say("measuring the floor and the game on PulseAudio ...")
+            pulse_floor_cpu, _ = measure_floor(args.floor, work, True,
+                                               args.pulse)
+            pulse = (pulse_floor_cpu,
+                     *measure_pulse_game(args.game, work, args.pulse))
         say("playing three rounds in the window ...")
         session_dir = work / "session"
         write_words(session_dir, SESSION_WORDS)
@@ -309,16 +479,55 @@ def main():
               "after the blink, by the rules")
     table.row("replay: 100 rounds",
               f"{simulated:.0f} s in {wall:.3f} s = {simulated / wall:.0f}x",
-              ">= 1000x", simulated / wall >= 1000)
+              f">= {hundred_rounds.SPEED_GOAL}x",
+              simulated / wall >= hundred_rounds.SPEED_GOAL)
     table.row(f"note timing: largest error ({notes} notes)",
               f"{round(worst)} fast ticks ({worst:.4f})", "0 fast ticks",
               round(worst) == 0)
     table.print(f"Pelomir speed on {host()}")
+
+    floor = FloorTable()
+    floor.row("start-up: exec to first picture (median of 10)",
+              startup_ms, floor_startup_ms, "ms", 1.10)
+    floor.row("peak memory (game after three rounds, floor at rest)",
+              session.peak_kb / 1024, floor_audio_kb / 1024, "MiB", 1.25)
+    prompt_cpu = session.cpu["prompt"][0]
+    floor.row("idle CPU at the letter prompt, disk driver (% of a core)",
+              prompt_cpu, floor_audio_cpu, "%", None,
+              "<= 0.10 % and below the floor",
+              prompt_cpu <= 0.10 and prompt_cpu < floor_audio_cpu)
+    if pulse is not None:
+        pulse_floor_cpu, pulse_cpu, pulse_sound, offsets = pulse
+        floor.row("idle CPU at the letter prompt, PulseAudio (% of a core)",
+                  pulse_cpu, pulse_floor_cpu, "%", None,
+                  "<= 0.10 % and below the floor",
+                  pulse_cpu <= 0.10 and pulse_cpu < pulse_floor_cpu)
+        middle = statistics.median(offsets)
+        spread = max(abs(o - middle) for o in offsets)
+        table_line = (f"note onsets after a silence, PulseAudio "
+                      f"({len(offsets)} notes)")
+        floor.rows.append((table_line, f"within {spread:.2f} ms", "", "",
+                           "<= 5 ms of the timeline",
+                           "yes" if spread <= 5.0 else "NO"))
+        if spread > 5.0:
+            floor.missed.append(table_line)
+    floor.print("Against the floor (the same window from a bare SDL2 "
+                "program, with the sound device open; in this run)")
+    print(f"floor without a sound device: {floor_cpu:.3f} % of a core, "
+          f"{floor_kb / 1024:.1f} MiB; with one: {floor_audio_cpu:.3f} %, "
+          f"{floor_audio_kb / 1024:.1f} MiB")
+    if pulse is not None:
+        print(f"on PulseAudio the game's sound threads used "
+              f"{pulse_sound:.3f} % of a core at the prompt; onsets minus "
+              f"timeline (ms, the first taken as 0): "
+              + ", ".join(f"{o - offsets[0]:+.2f}" for o in offsets))
+    table.missed += floor.missed
     print(f"start-up parts (medians): exec to main {parts[0]:.1f} ms, "
           f"SDL, window and sound {parts[1]:.1f} ms, first picture "
           f"{parts[2]:.1f} ms; worst run {startup_worst_ms:.1f} ms")
     print("sound: SDL's disk driver into /dev/null, a device thread paced "
-          "in real time, 43 buffers of 1024 samples a second")
+          "in real time, 43 buffers of 1024 samples a second while a note "
+          "sounds, parked between notes")
     if xvfb_percent is not None:
         print(f"X server during the window session: {xvfb_percent:.2f} % "
               f"of a core")

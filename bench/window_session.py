@@ -10,6 +10,9 @@ Python's time.monotonic_ns):
   present NS LEFT TOP RIGHT BOTTOM  a picture shown; the area sent on
   present NS same                   a picture equal to the one shown
   key NS CODE SCAN PRESS_ONLY       a key event received from SDL
+  sound NS                          the sound device is open
+  note NS NOW START DIVISOR TONE GAP  a note queued at fast tick NOW
+The floor (bench/floor) writes "start" and "present" the same way.
 """
 
 import os
@@ -130,19 +133,27 @@ def status_kb(pid, field):
 
 
 class WindowGame:
-    """One run of the game in its own directory."""
+    """One run of the game (or of the floor, with its `args`) in its own
+    directory, its sound on SDL's disk driver or, given `pulse` (a
+    PULSE_SERVER), on that PulseAudio server."""
 
-    def __init__(self, game, directory, name):
+    def __init__(self, game, directory, name, args=(), pulse=""):
         self.directory = Path(directory)
+        self.directory.mkdir(parents=True, exist_ok=True)
         self.trace = Trace(self.directory / f"{name}.trace")
         self.log = self.directory / f"{name}.log"
         self.env = dict(os.environ)
         self.env["PELOMIR_TRACE"] = str(self.trace.path)
-        # SDL's disk driver has a sound thread that keeps a device's pace
-        # on any machine; writing the stream to a real file would add a
-        # filesystem's work that no sound device does.
-        self.env["SDL_AUDIODRIVER"] = "disk"
-        self.env["SDL_DISKAUDIOFILE"] = os.devnull
+        if pulse:
+            self.env["SDL_AUDIODRIVER"] = "pulseaudio"
+            self.env["PULSE_SERVER"] = pulse
+        else:
+            # SDL's disk driver has a sound thread that keeps a device's
+            # pace on any machine; writing the stream to a real file would
+            # add a filesystem's work that no sound device does.
+            self.env["SDL_AUDIODRIVER"] = "disk"
+            self.env["SDL_DISKAUDIOFILE"] = os.devnull
+        self.args = [str(a) for a in args]
         self.game = game
         self.process = None
         self.exec_ns = 0
@@ -152,7 +163,7 @@ class WindowGame:
         self.trace.path.unlink(missing_ok=True)
         with open(self.log, "wb") as log:
             self.exec_ns = time.monotonic_ns()
-            self.process = subprocess.Popen([str(self.game)],
+            self.process = subprocess.Popen([str(self.game), *self.args],
                                             cwd=self.directory, env=self.env,
                                             stdin=subprocess.DEVNULL,
                                             stdout=log, stderr=log)
@@ -207,8 +218,9 @@ class WindowGame:
         after = thread_cpu_ns(self.pid)
         elapsed = time.monotonic_ns() - start
         used = {name: ran - before.get(name, 0) for name, ran in after.items()}
+        # SDL's audio threads (the device's, and PulseAudio's hotplug).
         sound = sum(ran for name, ran in used.items()
-                    if name.startswith("SDLAudio"))
+                    if name.startswith(("SDLAudio", "PulseHotplug")))
         return (100.0 * sum(used.values()) / elapsed,
                 100.0 * sound / elapsed)
 

@@ -17,13 +17,15 @@ play_packages=(
 )
 # What the tests add: the replay tool's JSON, GoogleTest and Google
 # Benchmark, clang for the fuzzers, a virtual X server with the tools that
-# drive and read it, Python for the checkers, the desktop files' and
-# manual pages' validators, and the Debian package tools.
+# drive and read it, a sound server for the benchmarks, Python for the
+# checkers, the desktop files' and manual pages' validators, and the Debian
+# package tools.
 test_packages=(
   nlohmann-json3-dev
   libgtest-dev googletest libbenchmark-dev
   clang libclang-rt-dev
   xvfb xauth xdotool x11-apps x11-utils x11-xkb-utils openbox
+  pulseaudio pulseaudio-utils
   python3
   appstream desktop-file-utils groff-base
   dpkg-dev lintian

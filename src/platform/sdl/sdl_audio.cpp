@@ -1,11 +1,15 @@
 // The speaker. The audio callback pulls samples from a SquareWave whose
 // sample 0 is pinned to a fast tick of the game's clock, so every note
 // sounds at its exact fast tick, whatever the game is drawing. The stream
-// runs a small margin behind the game's clock: a note is handed over when
+// runs a small lag behind the game's clock: a note is handed over when
 // it is queued, before it is due, so it is in the timeline before the
 // callback renders its first sample. The device's clock and the game's
 // drift apart slowly, so the stream is pinned afresh whenever a note
-// follows a silence; notes played back to back share one stream.
+// follows a silence; notes played back to back share one stream. While
+// nothing sounds the stream is parked: the game thread holds the device's
+// lock, so SDL's audio thread sleeps on it instead of waking 43 times a
+// second to play silence, and the next note lets it go (the timing of
+// both is in stream_schedule.h).
 #include "platform/sdl/sdl_audio.h"
 
 #include <algorithm>
@@ -13,15 +17,14 @@
 #include <string>
 
 #include "platform/sdl/real_clock.h"
+#include "platform/sdl/stream_schedule.h"
 
 namespace pelomir {
 namespace {
 
 constexpr int wanted_rate_hz = default_sample_rate;
-// A buffer of about 23 ms: the audio thread wakes 43 times a second.
+// A buffer of about 23 ms: a running stream wakes 43 times a second.
 constexpr Uint16 wanted_samples = 1024;
-// The last edges of a note ring on for a few samples after it ends.
-constexpr std::uint64_t tail_fast_ticks = 2;
 const char* const silent_driver = "dummy";
 constexpr int full_volume_percent = 100;
 
@@ -58,8 +61,14 @@ std::uint64_t fast_ticks_of_samples(std::uint64_t samples, int rate_hz) {
 
 }  // namespace
 
-SdlAudio::SdlAudio(std::uint64_t now_fast_ticks, int volume_percent)
-    : volume_percent_(std::clamp(volume_percent, 0, full_volume_percent)) {
+SdlAudio::SdlAudio(int volume_percent)
+    : volume_percent_(std::clamp(volume_percent, 0, full_volume_percent)) {}
+
+void SdlAudio::open(std::uint64_t now_fast_ticks) {
+  if (opened_) {
+    return;
+  }
+  opened_ = true;
   // Silence asked for: not even SDL's audio starts.
   if (volume_percent_ == 0) {
     return;
@@ -81,6 +90,8 @@ SdlAudio::SdlAudio(std::uint64_t now_fast_ticks, int volume_percent)
 
 SdlAudio::~SdlAudio() {
   if (device_ != 0) {
+    // A parked audio thread must run again to see that it is to end.
+    unpark();
     SDL_CloseAudioDevice(device_);
   }
   if (audio_started_) {
@@ -110,12 +121,14 @@ bool SdlAudio::open_device(std::uint64_t now_fast_ticks) {
   output_.driver = driver != nullptr ? driver : "";
   output_.format = stream_format_of(have);
   mono_.assign(have.samples, 0);
-  buffer_fast_ticks_ = fast_ticks_of_samples(have.samples, have.freq);
+  timing_.rate_hz = have.freq;
+  timing_.buffer_fast_ticks = fast_ticks_of_samples(have.samples, have.freq);
   // The callback renders a buffer ahead of the moment it is called, and
   // may be called late and then twice in a row.
-  margin_fast_ticks_ = 2 * buffer_fast_ticks_ + 4;
-  wave_ = std::make_unique<SquareWave>(
-      have.freq, now_fast_ticks - std::min(now_fast_ticks, margin_fast_ticks_));
+  timing_.lag_fast_ticks = 2 * timing_.buffer_fast_ticks + 4;
+  origin_fast_tick_ =
+      now_fast_ticks - std::min(now_fast_ticks, timing_.lag_fast_ticks);
+  wave_ = std::make_unique<SquareWave>(have.freq, origin_fast_tick_);
   SDL_PauseAudioDevice(device_, 0);
   return true;
 }
@@ -139,13 +152,17 @@ void SDLCALL SdlAudio::fill(void* user, Uint8* stream, int length) {
   write_stream(audio.output_.format, audio.mono_.data(), frames, stream);
 }
 
-bool SdlAudio::quiet() const {
-  return stream_fast_tick() >=
-         static_cast<double>(timeline_end_fast_tick_ + tail_fast_ticks);
+StreamClock SdlAudio::stream_clock() const {
+  return StreamClock{origin_fast_tick_, wave_->samples_rendered(), parked_};
 }
 
-double SdlAudio::stream_fast_tick() const {
-  return wave_->fast_tick_of_sample(wave_->samples_rendered());
+bool SdlAudio::quiet() const {
+  return stream_quiet(stream_clock(), timeline_end_fast_tick_, timing_.rate_hz);
+}
+
+double SdlAudio::stream_position_fast_tick() const {
+  return stream_fast_tick(origin_fast_tick_, wave_->samples_rendered(),
+                          timing_.rate_hz);
 }
 
 void SdlAudio::add_note(const Note& note, std::uint64_t now_fast_ticks) {
@@ -154,41 +171,73 @@ void SdlAudio::add_note(const Note& note, std::uint64_t now_fast_ticks) {
   }
   SDL_LockAudioDevice(device_);
   // A note after a silence starts a fresh stream whose next sample lies
-  // the margin behind the clock; later notes follow on the same stream.
-  if (quiet()) {
-    wave_ = std::make_unique<SquareWave>(
-        output_.format.rate_hz,
-        now_fast_ticks - std::min(now_fast_ticks, margin_fast_ticks_));
+  // the lag behind the clock; later notes follow on the same stream.
+  const NotePlace place =
+      place_note(timing_, stream_clock(), timeline_end_fast_tick_,
+                 note.start_fast_tick, now_fast_ticks);
+  if (place.restart) {
+    origin_fast_tick_ = place.origin_fast_tick;
+    wave_ = std::make_unique<SquareWave>(timing_.rate_hz, origin_fast_tick_);
   }
   wave_->add_note(note);
   timeline_end_fast_tick_ =
       note.start_fast_tick + note.tone_fast_ticks + note.gap_fast_ticks;
   SDL_UnlockAudioDevice(device_);
+  unpark();
+}
+
+std::optional<std::uint64_t> SdlAudio::park_when_quiet() {
+  if (device_ == 0 || parked_) {
+    return std::nullopt;
+  }
+  SDL_LockAudioDevice(device_);
+  if (quiet()) {
+    // The callback has rendered the last sound; the audio thread hands
+    // that buffer to the device and then waits for the lock kept here.
+    parked_ = true;
+    return std::nullopt;
+  }
+  SDL_UnlockAudioDevice(device_);
+  return park_due_fast_tick(timing_, timeline_end_fast_tick_);
+}
+
+void SdlAudio::unpark() {
+  if (parked_) {
+    parked_ = false;
+    SDL_UnlockAudioDevice(device_);
+  }
 }
 
 void SdlAudio::stop(std::uint64_t now_fast_ticks) {
   if (device_ == 0) {
     return;
   }
+  // A parked stream has nothing left to sound.
+  if (parked_) {
+    unpark();
+    SDL_CloseAudioDevice(device_);
+    device_ = 0;
+    return;
+  }
   SDL_LockAudioDevice(device_);
   wave_->stop_at(now_fast_ticks);
   // The stream lags the clock: what sounded up to the stop is still to
   // be rendered, and then to be played by the device.
-  const double last_sound = static_cast<double>(
-      std::min(timeline_end_fast_tick_ + tail_fast_ticks, now_fast_ticks));
+  const double last_sound = static_cast<double>(std::min(
+      timeline_end_fast_tick_ + stream_tail_fast_ticks, now_fast_ticks));
   const bool sounding = !quiet();
-  bool rendering = sounding && stream_fast_tick() < last_sound;
+  bool rendering = sounding && stream_position_fast_tick() < last_sound;
   SDL_UnlockAudioDevice(device_);
   // ... but that never holds the end of the program for long.
   const Uint64 deadline_ms = SDL_GetTicks64() + 250;
   while (rendering && SDL_GetTicks64() < deadline_ms) {
     SDL_Delay(2);
     SDL_LockAudioDevice(device_);
-    rendering = !quiet() && stream_fast_tick() < last_sound;
+    rendering = !quiet() && stream_position_fast_tick() < last_sound;
     SDL_UnlockAudioDevice(device_);
   }
   if (sounding) {
-    SDL_Delay(static_cast<Uint32>(ms_covering(2 * buffer_fast_ticks_)));
+    SDL_Delay(static_cast<Uint32>(ms_covering(2 * timing_.buffer_fast_ticks)));
   }
   SDL_CloseAudioDevice(device_);
   device_ = 0;

@@ -11,8 +11,10 @@
 #include <ctime>
 #include <deque>
 #include <future>
+#include <optional>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "machine/code_page.h"
 #include "machine/square_wave.h"
@@ -36,6 +38,9 @@ constexpr std::uint64_t look_interval_fast_ticks = 1;
 // ... and a wait on the display connection alone misses what SDL makes
 // up itself (a signal's quit), so SDL is asked at least this often.
 constexpr std::uint64_t pump_interval_fast_ticks = 58;  // about 0.1 s
+// A sound stream that has not played out when it should have is looked
+// at again after at most 2^10 ms.
+constexpr std::uint64_t max_late_doublings = 10;
 
 // SDL's drivers that show nothing: a game window on them is invisible.
 constexpr std::string_view invisible_video_drivers[] = {"offscreen", "dummy",
@@ -109,9 +114,9 @@ class VideoSubsystem {
  public:
   VideoSubsystem() {
     SDL_SetMainReady();
-    // The software renderer shows the first picture soonest and in the
-    // least memory; a user with other wishes sets SDL's own variables.
-    default_hint(SDL_HINT_RENDER_DRIVER, "SDL_RENDER_DRIVER", "software");
+    // The window draws on its surface, which SDL shows without a renderer
+    // (soonest and in the least memory); a user with other wishes sets
+    // SDL_FRAMEBUFFER_ACCELERATION to have a renderer show it.
     default_hint(SDL_HINT_FRAMEBUFFER_ACCELERATION,
                  "SDL_FRAMEBUFFER_ACCELERATION", "0");
     set_window_class();
@@ -161,9 +166,46 @@ struct SdlMachine::Impl {
         start_counter(SDL_GetPerformanceCounter()),
         counter_hz(SDL_GetPerformanceFrequency()),
         video(options.fullscreen),
-        audio(now(), options.volume_percent) {
+        audio(options.volume_percent) {
     SDL_StartTextInput();
     trace.mark("ready");
+  }
+
+  // The sound opens once the window shows its first picture (or when it
+  // is first needed): the window does not wait for the sound device.
+  void open_sound() {
+    if (!audio.opened()) {
+      audio.open(now());
+      trace.mark("sound");
+    }
+    // Notes queued before the first picture lie within the stream's lag
+    // of the clock, so they still sound at their own fast ticks.
+    for (const Note& note : early_notes) {
+      audio.add_note(note, now());
+    }
+    early_notes.clear();
+  }
+
+  // Parks the sound stream if it has played out; otherwise shortens a
+  // sleep of `sleep_ms` so that the game looks again when it will have.
+  int park_sound(int sleep_ms) {
+    const std::optional<std::uint64_t> due = audio.park_when_quiet();
+    if (!due) {
+      late_park_looks = 0;
+      return sleep_ms;
+    }
+    const std::uint64_t at = now();
+    std::uint64_t ms = 0;
+    if (*due > at) {
+      late_park_looks = 0;
+      ms = ms_covering(*due - at);
+    } else {
+      // A stream that renders late (a sound server still starting its
+      // stream) is looked at after 1, 2, 4 ... ms, not every millisecond.
+      ms = std::uint64_t{1} << std::min(late_park_looks, max_late_doublings);
+      ++late_park_looks;
+    }
+    return static_cast<int>(std::min(static_cast<std::uint64_t>(sleep_ms), ms));
   }
 
   std::uint64_t now() const {
@@ -265,6 +307,10 @@ struct SdlMachine::Impl {
   std::uint64_t last_look_fast_tick = 0;  // last known to have none
   bool display_unread = true;             // drawing may have read events unseen
   bool closing = false;
+  std::uint64_t late_park_looks = 0;  // looks at a stream past its due
+  // Notes queued before the first picture, for the sound opened after it.
+  std::vector<Note> early_notes;
+  bool presented = false;
 };
 
 SdlMachine::SdlMachine(const SdlStartOptions& options)
@@ -279,6 +325,8 @@ std::uint64_t SdlMachine::now_fast_ticks() {
 void SdlMachine::present(const Pixels& pixels) {
   impl_->trace.present(impl_->video.show(pixels));
   impl_->display_unread = true;
+  impl_->presented = true;
+  impl_->open_sound();
 }
 
 std::optional<KeyEvent> SdlMachine::poll_key() {
@@ -301,8 +349,12 @@ void SdlMachine::wait_until(std::uint64_t fast_tick) {
   if (fast_tick <= now) {
     return;
   }
-  const int sleep_ms = static_cast<int>(
-      std::min(ms_covering(fast_tick - now), longest_sleep_ms));
+  // A wait lets the notes queued before the first picture sound now.
+  if (!impl_->early_notes.empty()) {
+    impl_->open_sound();
+  }
+  const int sleep_ms = impl_->park_sound(static_cast<int>(
+      std::min(ms_covering(fast_tick - now), longest_sleep_ms)));
   const int fd = impl_->video.connection_fd();
   if (fd >= 0) {
     // SDL's own wait asks the X server for events three times over; a
@@ -320,10 +372,20 @@ void SdlMachine::wait_until(std::uint64_t fast_tick) {
 }
 
 void SdlMachine::play_note(const Note& note) {
-  impl_->audio.add_note(note, impl_->now());
+  const std::uint64_t now = impl_->now();
+  impl_->trace.note(note, now);
+  // Before the first picture the note waits for it: the window does not
+  // wait for the sound device.
+  if (!impl_->presented && !impl_->audio.opened()) {
+    impl_->early_notes.push_back(note);
+    return;
+  }
+  impl_->open_sound();
+  impl_->audio.add_note(note, now);
 }
 
 void SdlMachine::stop_sound() {
+  impl_->early_notes.clear();
   impl_->audio.stop(impl_->now());
 }
 
@@ -357,6 +419,8 @@ void SdlMachine::set_window_icon(int size,
 }
 
 SoundOutput SdlMachine::sound_output() const {
+  // Asked before the first picture, the sound opens now to be told.
+  impl_->open_sound();
   return impl_->audio.output();
 }
 

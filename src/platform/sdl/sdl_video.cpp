@@ -1,21 +1,26 @@
 // The window and its picture pipeline. The game draws palette numbers
-// 0-15 into a 640x480 buffer; present() turns them into 32-bit ARGB with
-// the standard palette, streams them into a texture of the same size, and
-// the renderer copies that texture onto the window. The renderer works in
-// a 640x480 logical size with integer scaling, so every screen pixel
-// becomes a crisp square of whole window pixels (nearest neighbour), and
-// a window of another shape gets black bars instead of a blur. A new
-// picture sends on only the rectangles that changed: converting, scaling
-// and presenting the whole screen for a blinking mark would cost more
-// than everything else a waiting game does. With the software renderer
-// (the usual one) those rectangles are scaled straight onto the window's
-// surface and only they go to the display; the texture keeps the whole
-// picture for a redraw after an expose, a resize or a switch.
+// 0-15 into a 640x480 buffer; show() converts what changed with the
+// palette's one conversion straight onto the window's surface (the
+// framebuffer SDL keeps for the window, on X11 shared with the server),
+// every screen pixel a crisp square of whole window pixels at the largest
+// whole scale that fits, the picture centred with black bars round it,
+// and only those rectangles go on to the display. There is no renderer
+// and no texture: the surface is the one picture in colour, and the
+// palette numbers last shown (to find what changed, and to draw a new
+// surface after a resize) the other copy of the screen. Converting,
+// scaling and presenting the whole screen for a blinking mark would cost
+// more than everything else a waiting game does.
+//
+// A user who wants the surface shown through one of SDL's renderers sets
+// SDL_FRAMEBUFFER_ACCELERATION (to 1 or a renderer's name); SDL then
+// keeps the surface in a texture of its own.
 #include "platform/sdl/sdl_video.h"
 
 #include <SDL_syswm.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -30,53 +35,23 @@ const char* const window_title = "Pelomir";
 // Changes this many unchanged columns apart go on as separate areas: less
 // than this, and the extra copy costs more than the columns it saves.
 constexpr int split_gap_columns = 32;
+constexpr ScreenArea whole_screen{0, 0, screen_width - 1, screen_height - 1};
 
 [[noreturn]] void fail(const std::string& what) {
   throw SdlStartError(what + ": " + SDL_GetError());
 }
 
 // The largest whole multiple of 640x480 that fits the desktop's usable
-// area (less the window frame when the system tells it in advance).
-int start_scale(SDL_Window* window) {
-  int display = SDL_GetWindowDisplayIndex(window);
-  if (display < 0) {
-    display = 0;
-  }
+// area. It is known before the window exists, so the window opens at its
+// size, in its place, shown: no hidden window resized and moved first.
+// (The frame is not known before a window is mapped; it is left out.)
+int start_scale() {
   SDL_Rect usable{};
-  if (SDL_GetDisplayUsableBounds(display, &usable) != 0) {
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) {
     return 1;
   }
-  int top = 0;
-  int left = 0;
-  int bottom = 0;
-  int right = 0;
-  if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0) {
-    top = left = bottom = right = 0;
-  }
-  const int width = usable.w - left - right;
-  const int height = usable.h - top - bottom;
-  return std::max(1, std::min(width / screen_width, height / screen_height));
-}
-
-// The window's own layout when it is 0xXXRRGGBB as well, so the copy to
-// the window needs no conversion; the values written are the same.
-Uint32 texture_format(SDL_Window* window) {
-  const Uint32 window_format = SDL_GetWindowPixelFormat(window);
-  if (window_format == SDL_PIXELFORMAT_RGB888) {
-    return window_format;
-  }
-  return SDL_PIXELFORMAT_ARGB8888;
-}
-
-// Where the edge before screen pixel `at` lies in the window, for a
-// viewport that begins `offset` screen pixels in.
-int window_pixel(int offset, int at, float scale) {
-  return static_cast<int>(static_cast<float>(offset + at) * scale);
-}
-
-SDL_Rect rect_of(const ScreenArea& area) {
-  return SDL_Rect{area.left, area.top, area.right - area.left + 1,
-                  area.bottom - area.top + 1};
+  return std::max(1,
+                  std::min(usable.w / screen_width, usable.h / screen_height));
 }
 
 int x11_connection_fd(SDL_Window* window) {
@@ -93,10 +68,61 @@ int x11_connection_fd(SDL_Window* window) {
   return -1;
 }
 
+// Whether the palette's 0xAARRGGBB values can be written into `surface`
+// as they are, the picture scaled by `scale` whole inside it with its top
+// left at (origin_x, origin_y).
+bool takes_argb(const SDL_Surface& surface, int scale, int origin_x,
+                int origin_y) {
+  const Uint32 format = surface.format->format;
+  return !SDL_MUSTLOCK(&surface) &&
+         (format == SDL_PIXELFORMAT_RGB888 ||
+          format == SDL_PIXELFORMAT_ARGB8888) &&
+         surface.pitch % 4 == 0 && origin_x >= 0 && origin_y >= 0 &&
+         origin_x + screen_width * scale <= surface.w &&
+         origin_y + screen_height * scale <= surface.h;
+}
+
+// Converts row `y` of `area` into the surface scaled by `scale`, with the
+// picture's top left at (origin_x, origin_y). The conversion writes a
+// whole screen's layout (pixel (x, y) at out[y * 640 + x]); it is handed
+// the place on the surface where this row's pixels are to lie, at the end
+// of the row's scaled span, and the row is then spread out in place from
+// the front: each pixel is read before the spreading reaches it. The
+// picture lies wholly inside the surface, whose rows are at least 640
+// pixels wide, so that place minus y * 640 + left is inside it too.
+void scale_row(SDL_Surface& surface, int scale, int origin_x, int origin_y,
+               const Pixels& pixels, const ScreenArea& area, int y) {
+  const int width = area.right - area.left + 1;
+  auto* const start = reinterpret_cast<std::uint32_t*>(
+      static_cast<std::uint8_t*>(surface.pixels) +
+      static_cast<std::size_t>(origin_y + y * scale) *
+          static_cast<std::size_t>(surface.pitch) +
+      static_cast<std::size_t>(origin_x + area.left * scale) *
+          sizeof(std::uint32_t));
+  std::uint32_t* const converted =
+      start + static_cast<std::size_t>((scale - 1) * width);
+  indexed_to_argb(pixels, area.left, y, area.right, y,
+                  converted - (static_cast<std::size_t>(y) * screen_width +
+                               static_cast<std::size_t>(area.left)));
+  if (scale > 1) {
+    for (int x = 0; x < width; ++x) {
+      const std::uint32_t colour = converted[x];
+      std::fill_n(start + static_cast<std::size_t>(x * scale), scale, colour);
+    }
+  }
+  const std::size_t line_bytes =
+      static_cast<std::size_t>(width * scale) * sizeof(std::uint32_t);
+  for (int k = 1; k < scale; ++k) {
+    std::memcpy(reinterpret_cast<std::uint8_t*>(start) +
+                    static_cast<std::size_t>(k) *
+                        static_cast<std::size_t>(surface.pitch),
+                start, line_bytes);
+  }
+}
+
 }  // namespace
 
-SdlVideo::SdlVideo(bool fullscreen)
-    : argb_(screen_width * screen_height, 0xFF000000u) {
+SdlVideo::SdlVideo(bool fullscreen) {
   try {
     open(fullscreen);
   } catch (...) {
@@ -109,67 +135,107 @@ SdlVideo::~SdlVideo() {
   release();
 }
 
+// The window opens at its size, in its place, and its first picture is
+// its surface cleared to black: nothing before it that a bare SDL window
+// does not do.
 void SdlVideo::open(bool fullscreen) {
-  window_ = SDL_CreateWindow(
-      window_title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-      screen_width, screen_height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+  const int scale = start_scale();
+  // Made at its size and place, shown once its smallest size is set: set
+  // on a shown window, SDL moves, resizes and raises it once more.
+  window_ = SDL_CreateWindow(window_title, SDL_WINDOWPOS_CENTERED,
+                             SDL_WINDOWPOS_CENTERED, screen_width * scale,
+                             screen_height * scale,
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
   if (window_ == nullptr) {
     fail("cannot open the window");
   }
-  const int scale = start_scale(window_);
-  SDL_SetWindowSize(window_, screen_width * scale, screen_height * scale);
-  SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED,
-                        SDL_WINDOWPOS_CENTERED);
   SDL_SetWindowMinimumSize(window_, screen_width, screen_height);
-
-  renderer_ = SDL_CreateRenderer(window_, -1, 0);
-  if (renderer_ == nullptr) {
-    fail("cannot draw in the window");
-  }
-  SDL_RenderSetLogicalSize(renderer_, screen_width, screen_height);
-  SDL_RenderSetIntegerScale(renderer_, SDL_TRUE);
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-  texture_ = SDL_CreateTexture(renderer_, texture_format(window_),
-                               SDL_TEXTUREACCESS_STREAMING, screen_width,
-                               screen_height);
-  if (texture_ == nullptr) {
-    fail("cannot make the screen texture");
-  }
-  // The picture is opaque: copied, never blended.
-  SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
-  SDL_RendererInfo info{};
-  keeps_picture_ = SDL_GetRendererInfo(renderer_, &info) == 0 &&
-                   std::strcmp(info.name, "software") == 0;
-  connection_fd_ = x11_connection_fd(window_);
   SDL_ShowWindow(window_);
-  SDL_RaiseWindow(window_);
+  connection_fd_ = x11_connection_fd(window_);
   // Full screen the way Alt+Enter makes it, from the window just shown,
   // so that Alt+Enter brings back that window.
   if (fullscreen) {
     SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
   }
+  SDL_Surface* const surface = SDL_GetWindowSurface(window_);
+  if (surface == nullptr) {
+    fail("cannot draw in the window");
+  }
   // Black until the game's first picture, which (the screen just opened)
-  // is black too and so costs nothing more. The texture holds that black
-  // picture; the window needs only clearing.
-  SDL_UpdateTexture(texture_, nullptr, argb_.data(),
-                    screen_width * static_cast<int>(sizeof(std::uint32_t)));
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  SDL_RenderPresent(renderer_);
+  // is black too and so costs nothing more.
+  draw_whole(surface);
+  SDL_UpdateWindowSurface(window_);
 }
 
 void SdlVideo::release() {
-  if (texture_ != nullptr) {
-    SDL_DestroyTexture(texture_);
-    texture_ = nullptr;
-  }
-  if (renderer_ != nullptr) {
-    SDL_DestroyRenderer(renderer_);
-    renderer_ = nullptr;
+  if (picture_ != nullptr) {
+    SDL_FreeSurface(picture_);
+    picture_ = nullptr;
   }
   if (window_ != nullptr) {
-    SDL_DestroyWindow(window_);
+    SDL_DestroyWindow(window_);  // and its surface with it
     window_ = nullptr;
+  }
+}
+
+SdlVideo::WindowSurface SdlVideo::surface() {
+  SDL_Surface* const surface = SDL_GetWindowSurface(window_);
+  if (surface == nullptr) {
+    return {};
+  }
+  if (surface != drawn_on_ || surface->w != drawn_width_ ||
+      surface->h != drawn_height_) {
+    draw_whole(surface);
+    return {surface, true};
+  }
+  return {surface, false};
+}
+
+void SdlVideo::draw_whole(SDL_Surface* surface) {
+  const int scale = std::max(
+      1, std::min(surface->w / screen_width, surface->h / screen_height));
+  placement_ = Placement{scale, (surface->w - screen_width * scale) / 2,
+                         (surface->h - screen_height * scale) / 2};
+  SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+  drawn_on_ = surface;
+  drawn_width_ = surface->w;
+  drawn_height_ = surface->h;
+  if (!black_) {
+    draw_areas(surface, {whole_screen});
+  }
+}
+
+void SdlVideo::draw_areas(SDL_Surface* surface,
+                          const std::vector<ScreenArea>& areas) {
+  const Placement& at = placement_;
+  if (takes_argb(*surface, at.scale, at.origin_x, at.origin_y)) {
+    for (const ScreenArea& area : areas) {
+      for (int y = area.top; y <= area.bottom; ++y) {
+        scale_row(*surface, at.scale, at.origin_x, at.origin_y, shown_, area,
+                  y);
+      }
+    }
+    return;
+  }
+  // Any other surface: SDL converts and scales from the picture in colour.
+  if (picture_ == nullptr) {
+    picture_ = SDL_CreateRGBSurfaceWithFormat(0, screen_width, screen_height,
+                                              32, SDL_PIXELFORMAT_ARGB8888);
+    if (picture_ == nullptr ||
+        picture_->pitch != screen_width * static_cast<int>(sizeof(Uint32))) {
+      return;  // nothing to draw with; the window stays as it was
+    }
+    SDL_SetSurfaceBlendMode(picture_, SDL_BLENDMODE_NONE);
+  }
+  auto* const argb = static_cast<std::uint32_t*>(picture_->pixels);
+  for (const ScreenArea& area : areas) {
+    indexed_to_argb(shown_, area.left, area.top, area.right, area.bottom, argb);
+    SDL_Rect from{area.left, area.top, area.right - area.left + 1,
+                  area.bottom - area.top + 1};
+    SDL_Rect to{at.origin_x + area.left * at.scale,
+                at.origin_y + area.top * at.scale, from.w * at.scale,
+                from.h * at.scale};
+    SDL_BlitScaled(picture_, &from, surface, &to);
   }
 }
 
@@ -192,133 +258,51 @@ std::optional<ScreenArea> SdlVideo::show(const Pixels& pixels) {
       static_cast<std::size_t>(bounds.bottom + 1) * screen_width;
   std::copy(pixels.begin() + first, pixels.begin() + end,
             shown_.begin() + first);
-  for (const ScreenArea& area : areas) {
-    // Only the area: a blink would otherwise convert the whole screen for
-    // a few dozen pixels.
-    indexed_to_argb(pixels, area.left, area.top, area.right, area.bottom,
-                    argb_.data());
-    const SDL_Rect rect = rect_of(area);
-    SDL_UpdateTexture(texture_, &rect,
-                      argb_.data() + rect.y * screen_width + rect.x,
-                      screen_width * static_cast<int>(sizeof(std::uint32_t)));
+  black_ = false;
+  const WindowSurface target = surface();
+  if (target.surface == nullptr) {
+    return bounds;  // drawn when the window has a surface again
   }
-  if (!keeps_picture_) {
-    redraw();
+  if (target.drawn_whole) {
+    SDL_UpdateWindowSurface(window_);
     return bounds;
   }
-  if (!draw_on_surface(areas)) {
-    for (const ScreenArea& area : areas) {
-      const SDL_Rect rect = rect_of(area);
-      SDL_RenderCopy(renderer_, texture_, &rect, &rect);
-    }
-  }
+  draw_areas(target.surface, areas);
   present_areas(areas);
   return bounds;
-}
-
-// The software renderer draws on the window's surface. Where that is in
-// the texture's own layout and the scale is whole, the changed areas are
-// scaled straight into it: SDL's general scaling copy costs several times
-// as much. The texture keeps the picture for a redraw all the same.
-bool SdlVideo::draw_on_surface(const std::vector<ScreenArea>& areas) {
-  SDL_Rect viewport{};
-  float scale_x = 0.0f;
-  float scale_y = 0.0f;
-  SDL_RenderGetViewport(renderer_, &viewport);
-  SDL_RenderGetScale(renderer_, &scale_x, &scale_y);
-  const int scale = static_cast<int>(scale_x);
-  if (scale < 1 || static_cast<float>(scale) != scale_x || scale_x != scale_y ||
-      SDL_RenderFlush(renderer_) != 0) {
-    return false;
-  }
-  SDL_Surface* surface = SDL_GetWindowSurface(window_);
-  if (surface == nullptr || SDL_MUSTLOCK(surface) ||
-      (surface->format->format != SDL_PIXELFORMAT_RGB888 &&
-       surface->format->format != SDL_PIXELFORMAT_ARGB8888)) {
-    return false;
-  }
-  const int origin_x = viewport.x * scale;
-  const int origin_y = viewport.y * scale;
-  if (origin_x < 0 || origin_y < 0 ||
-      origin_x + screen_width * scale > surface->w ||
-      origin_y + screen_height * scale > surface->h) {
-    return false;
-  }
-  auto* const surface_bytes = static_cast<std::uint8_t*>(surface->pixels);
-  const auto pitch = static_cast<std::size_t>(surface->pitch);
-  for (const ScreenArea& area : areas) {
-    const int width = area.right - area.left + 1;
-    const std::size_t line_bytes =
-        static_cast<std::size_t>(width * scale) * sizeof(std::uint32_t);
-    const std::size_t left_bytes =
-        static_cast<std::size_t>(origin_x + area.left * scale) *
-        sizeof(std::uint32_t);
-    for (int y = area.top; y <= area.bottom; ++y) {
-      std::uint8_t* const start =
-          surface_bytes +
-          static_cast<std::size_t>(origin_y + y * scale) * pitch + left_bytes;
-      auto* const line = reinterpret_cast<std::uint32_t*>(start);
-      const std::uint32_t* const from =
-          argb_.data() + static_cast<std::size_t>(y) * screen_width + area.left;
-      for (int x = 0; x < width; ++x) {
-        for (int k = 0; k < scale; ++k) {
-          line[x * scale + k] = from[x];
-        }
-      }
-      for (int k = 1; k < scale; ++k) {
-        std::memcpy(start + static_cast<std::size_t>(k) * pitch, start,
-                    line_bytes);
-      }
-    }
-  }
-  return true;
 }
 
 // The window's surface holds the whole picture, so only the changed
 // rectangles need to go to the display: a blink then moves a few hundred
 // bytes instead of the whole window.
 void SdlVideo::present_areas(const std::vector<ScreenArea>& areas) {
-  SDL_Rect viewport{};
-  float scale_x = 1.0f;
-  float scale_y = 1.0f;
-  int width = 0;
-  int height = 0;
-  SDL_RenderGetViewport(renderer_, &viewport);
-  SDL_RenderGetScale(renderer_, &scale_x, &scale_y);
-  if (SDL_RenderFlush(renderer_) != 0 ||
-      SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) {
-    SDL_RenderPresent(renderer_);
-    return;
-  }
+  const Placement& at = placement_;
   std::vector<SDL_Rect> rects;
+  rects.reserve(areas.size());
   for (const ScreenArea& area : areas) {
-    // A window pixel of margin round each area makes up for rounding.
-    const int left =
-        std::max(0, window_pixel(viewport.x, area.left, scale_x) - 1);
-    const int top =
-        std::max(0, window_pixel(viewport.y, area.top, scale_y) - 1);
+    const int left = std::max(0, at.origin_x + area.left * at.scale);
+    const int top = std::max(0, at.origin_y + area.top * at.scale);
     const int right =
-        std::min(width, window_pixel(viewport.x, area.right + 1, scale_x) + 1);
-    const int bottom = std::min(
-        height, window_pixel(viewport.y, area.bottom + 1, scale_y) + 1);
+        std::min(drawn_width_, at.origin_x + (area.right + 1) * at.scale);
+    const int bottom =
+        std::min(drawn_height_, at.origin_y + (area.bottom + 1) * at.scale);
     if (right > left && bottom > top) {
       rects.push_back(SDL_Rect{left, top, right - left, bottom - top});
     }
   }
   // A surface made invalid by a resize not yet taken in refuses; the
-  // whole present then goes the usual way.
-  if (rects.empty() ||
+  // picture then goes whole onto the new one.
+  if (!rects.empty() &&
       SDL_UpdateWindowSurfaceRects(window_, rects.data(),
                                    static_cast<int>(rects.size())) != 0) {
-    SDL_RenderPresent(renderer_);
+    redraw();
   }
 }
 
 void SdlVideo::redraw() {
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-  SDL_RenderPresent(renderer_);
+  if (surface().surface != nullptr) {
+    SDL_UpdateWindowSurface(window_);
+  }
 }
 
 void SdlVideo::toggle_fullscreen() {

@@ -4,7 +4,6 @@
 
 #include <SDL.h>
 
-#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -35,20 +34,42 @@ class SdlVideo {
   int connection_fd() const { return connection_fd_; }
 
  private:
+  // Where the picture lies on the window's surface: every screen pixel a
+  // square of `scale` surface pixels, the picture centred.
+  struct Placement {
+    int scale = 1;
+    int origin_x = 0;
+    int origin_y = 0;
+  };
+
+  struct WindowSurface {
+    SDL_Surface* surface = nullptr;  // none when SDL has none to give
+    bool drawn_whole = false;        // a new one, drawn whole just now
+  };
+
   void open(bool fullscreen);
   void release();
-  bool draw_on_surface(const std::vector<ScreenArea>& areas);
+  // The window's surface, drawn whole afresh when SDL has made a new one
+  // (after a resize).
+  WindowSurface surface();
+  void draw_whole(SDL_Surface* surface);
+  void draw_areas(SDL_Surface* surface, const std::vector<ScreenArea>& areas);
+  // Sends the window pixels of `areas` to the display.
   void present_areas(const std::vector<ScreenArea>& areas);
 
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
-  std::vector<std::uint32_t> argb_;
-  Pixels shown_{};  // what the texture holds: black (0) at first
+  Pixels shown_{};  // the picture on the window: black (0) at first
+  // The surface the picture was last drawn on whole, and its size.
+  SDL_Surface* drawn_on_ = nullptr;
+  int drawn_width_ = 0;
+  int drawn_height_ = 0;
+  Placement placement_;
+  bool black_ = true;  // nothing but black shown yet
+  // Only for a surface the picture cannot be scaled into directly (not
+  // 32-bit 0xXXRRGGBB, or smaller than the screen): the picture in 32-bit
+  // colour, which SDL scales and converts onto the window's surface.
+  SDL_Surface* picture_ = nullptr;
   int connection_fd_ = -1;
-  // The software renderer draws straight onto the window's surface, which
-  // keeps its picture from one present to the next.
-  bool keeps_picture_ = false;
 };
 
 }  // namespace pelomir

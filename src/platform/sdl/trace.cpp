@@ -76,6 +76,16 @@ void Trace::key(const KeyEvent& event) {
   }
 }
 
+void Trace::note(const Note& note, std::uint64_t now_fast_ticks) {
+  if (on()) {
+    write_line(stamped("note") + ' ' + std::to_string(now_fast_ticks) + ' ' +
+               std::to_string(note.start_fast_tick) + ' ' +
+               std::to_string(note.divisor) + ' ' +
+               std::to_string(note.tone_fast_ticks) + ' ' +
+               std::to_string(note.gap_fast_ticks));
+  }
+}
+
 void Trace::write_line(std::string_view text) {
   std::string line(text);
   line += '\n';

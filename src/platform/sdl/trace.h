@@ -1,10 +1,11 @@
 // A timing trace of the window machine for the speed measurements in
 // bench/: when PELOMIR_TRACE names a file, one line is appended there for
-// the start, for every picture presented and for every key received, each
-// stamped with CLOCK_MONOTONIC in nanoseconds. Without the variable no
-// file is opened and every call returns at once.
+// the start, for every picture presented, every key received and every
+// note queued, each stamped with CLOCK_MONOTONIC in nanoseconds. Without
+// the variable no file is opened and every call returns at once.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -31,6 +32,9 @@ class Trace {
   void present(const std::optional<ScreenArea>& sent);
   // "key NS CODE SCAN PRESS_ONLY".
   void key(const KeyEvent& event);
+  // "note NS NOW START DIVISOR TONE GAP": a note queued at the clock's
+  // fast tick NOW, so its START can be placed on CLOCK_MONOTONIC.
+  void note(const Note& note, std::uint64_t now_fast_ticks);
 
  private:
   void write_line(std::string_view text);
