@@ -16,12 +16,12 @@
 #include <string>
 #include <vector>
 
-#include "support/game_test_support.h"
 #include "game/word_file.h"
 #include "game/word_list.h"
 #include "platform/virtual/virtual_machine.h"
 #include "services/program_end.h"
 #include "services/system.h"
+#include "support/game_test_support.h"
 
 namespace pelomir {
 namespace {
@@ -30,14 +30,7 @@ namespace fs = std::filesystem;
 
 class WordFileAppend : public GameDirTest {
  protected:
-  WordList load() {
-    VirtualMachine machine;
-    System system(machine);
-    WordList words;
-    words.file_path = word_path();
-    load_word_list(system, words);
-    return words;
-  }
+  WordList load() const { return load_word_file(); }
 
   std::optional<ProgramEnded> append_failing(const std::string& word) {
     try {
@@ -313,17 +306,6 @@ TEST_F(InjectedWrites, FailedFirstAppendRemovesOnlyTheFileItCreated) {
   replace_word_file_write(&replace_then_fail);
   EXPECT_TRUE(append_failing("MIR"));
   EXPECT_EQ(words_on_disk(), "NOT OURS\r\n");
-}
-
-long peak_resident_kilobytes() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmHWM:", 0) == 0) {
-      return std::stol(line.substr(6));
-    }
-  }
-  return -1;
 }
 
 // A tail of gigabytes, mostly a hole: it moves in blocks with the memory

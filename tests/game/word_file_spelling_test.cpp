@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "support/game_test_support.h"
 #include "game/word_file.h"
 #include "game/word_list.h"
 #include "platform/virtual/virtual_machine.h"
 #include "services/system.h"
+#include "support/game_test_support.h"
 
 namespace pelomir {
 namespace {
@@ -202,14 +202,9 @@ INSTANTIATE_TEST_SUITE_P(
 // What the loader has to tell, for standard error.
 class WordFileNotice : public GameDirTest {
  protected:
-  WordList load(const std::string& bytes) {
+  WordList load(const std::string& bytes) const {
     write_words(bytes);
-    VirtualMachine machine;
-    System system(machine);
-    WordList words;
-    words.file_path = word_path();
-    load_word_list(system, words);
-    return words;
+    return load_word_file();
   }
 };
 

@@ -286,17 +286,6 @@ TEST_F(LoadWordList, FileThatCannotBeReadEndsTheProgramNamingIt) {
   }
 }
 
-long peak_resident_kilobytes() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmHWM:", 0) == 0) {
-      return std::stol(line.substr(6));
-    }
-  }
-  return -1;
-}
-
 TEST_F(LoadWordList, EndlessWordKeepsTheMemoryBounded) {
   {
     std::ofstream file(word_file(), std::ios::binary);

@@ -11,33 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "draw/font.h"
+#include "game/word_list.h"
 #include "machine/machine.h"
+#include "platform/virtual/virtual_machine.h"
 #include "replay/replay.h"
+#include "services/system.h"
 #include "support/files.h"
+#include "support/glyphs.h"
 
 namespace pelomir {
-
-inline std::uint8_t pixel_of(const Pixels& pixels, int x, int y) {
-  return pixels[static_cast<std::size_t>(y * screen_width + x)];
-}
-
-// Whether the cell at row, column shows `glyph`, lit pixels against 0;
-// rows `first` to `last` of the cell are compared.
-inline bool cell_shows(const Pixels& pixels, int row, int column,
-                       const Glyph& glyph, int first, int last) {
-  const int left = 8 * (column - 1);
-  const int top = 16 * (row - 1);
-  for (int line = first; line <= last; ++line) {
-    for (int bit = 0; bit < 8; ++bit) {
-      const bool lit = (glyph[static_cast<std::size_t>(line)] >> (7 - bit)) & 1;
-      if ((pixel_of(pixels, left + bit, top + line) != 0) != lit) {
-        return false;
-      }
-    }
-  }
-  return true;
-}
 
 // The characters the cells show, printable ASCII first. A caron mark over
 // a cell covers its top two lines, so a cell that matches no glyph whole
@@ -51,9 +33,8 @@ inline std::string cell_text(const Pixels& pixels, int row, int column,
     for (const auto& [first, last] :
          {std::pair{0, last_line}, std::pair{2, last_line}}) {
       for (int code = 32; code < 127 && found == '\x7f'; ++code) {
-        if (cell_shows(pixels, row, c,
-                       font_8x16[static_cast<std::size_t>(code)], first,
-                       last)) {
+        if (cell_lit_as(pixels, row, c, static_cast<std::uint8_t>(code), first,
+                        last)) {
           found = static_cast<char>(code);
         }
       }
@@ -128,6 +109,15 @@ class GameDirTest : public ::testing::Test {
     write_bytes(word_file(), bytes);
   }
   std::string words_on_disk() const { return read_bytes(word_file()); }
+  // The word list a game loads from this directory's word file.
+  WordList load_word_file() const {
+    VirtualMachine machine;
+    System system(machine);
+    WordList words;
+    words.file_path = word_path();
+    load_word_list(system, words);
+    return words;
+  }
 
   Replay replay(const std::string& script, std::uint32_t ticks = 0) const {
     ReplayOptions options;
