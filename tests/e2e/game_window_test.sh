@@ -132,30 +132,6 @@ report_field() {
 print(json.dumps(json.load(open(sys.argv[1]))[sys.argv[2]]))' "$1" "$2"
 }
 
-# Starts the game in `dir` with the disk audio driver; sets game_pid and
-# game_window once its window is mapped.
-start_game() {
-  local dir="$1"
-  (cd "$dir" && SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$dir/sound.raw" \
-    exec "$pelomir" >"$dir/game.out" 2>"$dir/game.err") &
-  game_pid=$!
-  own_process "$game_pid"
-  game_window=""
-  local i
-  for ((i = 0; i < 100; i++)); do
-    game_window="$(xdotool search --onlyvisible --pid "$game_pid" \
-      --name '^Pelomir$' 2>/dev/null | head -n1 || true)"
-    [ -n "$game_window" ] && break
-    kill -0 "$game_pid" 2>/dev/null ||
-      fail "the game ended at start: $(cat "$dir/game.err")"
-    sleep 0.1
-  done
-  [ -n "$game_window" ] || fail "the game opened no window"
-  # No window manager runs: give the window the keyboard directly, so the
-  # keys xdotool types reach it.
-  timeout 5 xdotool windowfocus --sync "$game_window" 2>/dev/null || true
-}
-
 # Captures the window until it matches the replay's screenshot (outside
 # the masks), for at most 10 s: a still moment may take a moment to come.
 expect_picture() {
@@ -237,7 +213,7 @@ run_replay "$replay_dir" "${game_plan[@]}"
   fail "the replay played another game: $(cat "$replay_dir/report.json")"
 mkdir -p "$run"
 one_word_file "$run"
-start_game "$run"
+start_game "$run" "$pelomir"
 play_in_window "$run" "$replay_dir/shots" "${game_plan[@]:0:${#game_plan[@]}-1}"
 # The last key, on the statistics screen, ends the program.
 last="$(now_ms)"
@@ -284,7 +260,7 @@ run_replay "$replay_dir" "${withdrawn_plan[@]}"
   fail "the replay counted the withdrawn round"
 mkdir -p "$run"
 one_word_file "$run"
-start_game "$run"
+start_game "$run" "$pelomir"
 play_in_window "$run" "$replay_dir/shots" \
   "${withdrawn_plan[@]:0:${#withdrawn_plan[@]}-1}"
 last="$(now_ms)"
@@ -297,7 +273,7 @@ expect_word_file "$run" $'MIZA\r\n'
 run="$WORK/closed"
 mkdir -p "$run"
 one_word_file "$run"
-start_game "$run"
+start_game "$run" "$pelomir"
 expect_picture "$run" "$WORK/game_replay/shots/start.png" "$question_mark"
 xdotool key F2
 sleep 0.5

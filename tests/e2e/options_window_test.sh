@@ -24,30 +24,6 @@ echo "Xvfb on $DISPLAY, scratch directory $WORK"
 signal_hz=4231.1
 signal_ms=54.93
 
-# Starts PROGRAM in DIR (its working directory) with the disk audio
-# driver writing DIR/sound.raw; sets game_pid and game_window once its
-# window is mapped.
-start_game() {
-  local dir="$1" program="$2"
-  shift 2
-  (cd "$dir" && SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$dir/sound.raw" \
-    exec "$program" "$@" >"$dir/game.out" 2>"$dir/game.err") &
-  game_pid=$!
-  own_process "$game_pid"
-  game_window=""
-  local i
-  for ((i = 0; i < 100; i++)); do
-    game_window="$(xdotool search --onlyvisible --pid "$game_pid" \
-      --name '^Pelomir$' 2>/dev/null | head -n1 || true)"
-    [ -n "$game_window" ] && break
-    kill -0 "$game_pid" 2>/dev/null ||
-      fail "the game ended at start: $(cat "$dir/game.err")"
-    sleep 0.1
-  done
-  [ -n "$game_window" ] || fail "the game opened no window"
-  timeout 5 xdotool windowfocus --sync "$game_window" 2>/dev/null || true
-}
-
 # Closes the window and expects a clean end.
 close_game() {
   local dir="$1"

@@ -13,20 +13,8 @@ source "$here/x_session.sh"
 require_tools "$python" xprop
 start_xvfb 1024x768
 
-(cd "$WORK" && SDL_AUDIODRIVER=dummy exec "$pelomir" >"$WORK/game.out" \
-  2>"$WORK/game.err") &
-game_pid=$!
-own_process "$game_pid"
-window=""
-for ((i = 0; i < 100; i++)); do
-  window="$(xdotool search --onlyvisible --pid "$game_pid" --name '^Pelomir$' \
-    2>/dev/null | head -n1 || true)"
-  [ -n "$window" ] && break
-  kill -0 "$game_pid" 2>/dev/null ||
-    fail "the game ended at start: $(cat "$WORK/game.err")"
-  sleep 0.1
-done
-[ -n "$window" ] || fail "the game opened no window"
+SDL_AUDIODRIVER=dummy start_game "$WORK" "$pelomir"
+window="$game_window"
 
 # 32c: the property as plain numbers, width, height, then one ARGB
 # cardinal a pixel, row by row.

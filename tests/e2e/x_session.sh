@@ -75,6 +75,32 @@ wait_for_line() {
   fail "no line like '$pattern' in $file: $(cat "$file")"
 }
 
+# Starts PROGRAM [ARGS...] in DIR with the disk audio driver (its output in
+# DIR/sound.raw, stdout and stderr in DIR/game.out and game.err); sets
+# game_pid and game_window once its window is mapped, and gives that window
+# the keyboard (no window manager may run, and xdotool's keys must reach it).
+start_game() {
+  local dir="$1" program="$2"
+  shift 2
+  (cd "$dir" && SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-disk}" \
+    SDL_DISKAUDIOFILE="$dir/sound.raw" \
+    exec "$program" "$@" >"$dir/game.out" 2>"$dir/game.err") &
+  game_pid=$!
+  own_process "$game_pid"
+  game_window=""
+  local i
+  for ((i = 0; i < 100; i++)); do
+    game_window="$(xdotool search --onlyvisible --pid "$game_pid" \
+      --name '^Pelomir$' 2>/dev/null | head -n1 || true)"
+    [ -n "$game_window" ] && break
+    kill -0 "$game_pid" 2>/dev/null ||
+      fail "the game ended at start: $(cat "$dir/game.err")"
+    sleep 0.1
+  done
+  [ -n "$game_window" ] || fail "the game opened no window"
+  timeout 5 xdotool windowfocus --sync "$game_window" 2>/dev/null || true
+}
+
 # The window with this exact title.
 find_window() {
   local id
