@@ -12,6 +12,7 @@ packages=(
   libgtest-dev googletest libbenchmark-dev
   xvfb xauth xdotool x11-apps x11-xkb-utils
   clang libclang-rt-dev python3
+  emscripten chromium chromium-driver python3-selenium
 )
 missing=()
 for p in "${packages[@]}"; do

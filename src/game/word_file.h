@@ -12,6 +12,8 @@
 
 namespace pelomir {
 
+class Machine;
+
 // An open file that is closed when it goes out of scope.
 struct FileDescriptor {
   explicit FileDescriptor(int d) : fd(d) {}
@@ -41,5 +43,10 @@ std::optional<std::vector<std::string>> read_word_file(const std::string& path);
 // flushes it to the disk. The file is created when missing. On a failure
 // the file is put back as it was and the program ends.
 void append_word_line(const std::string& path, std::string_view word);
+
+// After an appended line: has the machine keep the file (Machine::
+// word_file_appended); a store that fails ends the program as a failed
+// write does, a full one as a full disk.
+void keep_appended_word_file(Machine& machine, const std::string& path);
 
 }  // namespace pelomir
