@@ -3,6 +3,7 @@
 # (index.html, pelomir.js, pelomir.wasm), ready for any static web server.
 # Usage: tools/web.sh                 build in build-web/
 #        BUILD_DIR=dir tools/web.sh   build elsewhere (the site in dir/site)
+#        JOBS=n tools/web.sh          at most n compilers at once
 # Then:  python3 -m http.server -d build-web/site   and open the address.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -17,5 +18,5 @@ if [ "${CI:-}" = "true" ]; then werror=ON; fi
 export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
 emcmake cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=Release \
   -DPELOMIR_WERROR="$werror" >/dev/null
-cmake --build "$build_dir" -j"$(nproc)"
+cmake --build "$build_dir" -j"${JOBS:-$(nproc)}"
 echo "the page is in $build_dir/site"
