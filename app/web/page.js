@@ -17,7 +17,10 @@ var Page = (function () {
 
   const element = (id) => document.getElementById(id);
   const canvas = element('screen');
-  const context = canvas.getContext('2d', {alpha: false});
+  // A canvas in memory, not on the GPU: the game changes a few small
+  // areas at a time, which it takes in with the least work.
+  const context = canvas.getContext('2d', {alpha: false,
+                                           willReadFrequently: true});
   const stage = element('stage');
   const prompt = element('prompt');
   const newGame = element('new-game');
@@ -42,7 +45,10 @@ var Page = (function () {
   let notes = [];
   let storing = Promise.resolve();
   const timings = {prompt: 0, startKey: 0, firstPicture: 0, lastKey: 0,
-                   lastPicture: 0};
+                   lastPicture: 0, sleeps: 0};
+  // The last pictures sent to the canvas: when, and which area.
+  const PICTURES_KEPT = 64;
+  const pictures = [];
 
   function readSoundSetting() {
     try {
@@ -77,6 +83,11 @@ var Page = (function () {
     context.putImageData(image, 0, 0, left, top, width, height);
     if (running) {
       timings.lastPicture = performance.now();
+      if (pictures.length === PICTURES_KEPT) {
+        pictures.shift();
+      }
+      pictures.push(Object.freeze({at: timings.lastPicture, left, top, width,
+                                   height}));
       if (timings.firstPicture === 0) {
         timings.firstPicture = timings.lastPicture;
       }
@@ -139,10 +150,27 @@ var Page = (function () {
       master.gain.value = muted ? 0 : VOLUME;
       master.connect(audio.destination);
       audio.resume().catch(() => {});
+      suspendWhenQuiet();
     } catch (refused) {
       audio = null;
       master = null;
     }
+  }
+
+  // A running audio context renders silence hundreds of times a second;
+  // between the game's sounds it is suspended. Its clock stands still
+  // meanwhile, and the notes are pinned to it afresh after every silence
+  // (note_schedule.h), so a tune keeps its times.
+  const QUIET_MS = 1000;
+  let quietTimer = 0;
+
+  function suspendWhenQuiet() {
+    clearTimeout(quietTimer);
+    quietTimer = setTimeout(() => {
+      if (tones.size === 0 && audio.state === 'running') {
+        audio.suspend().catch(() => {});
+      }
+    }, QUIET_MS);
   }
 
   function audioNow() {
@@ -150,6 +178,10 @@ var Page = (function () {
   }
 
   function playTone(start, stop, frequency) {
+    clearTimeout(quietTimer);
+    if (audio.state === 'suspended') {
+      audio.resume().catch(() => {});
+    }
     const oscillator = audio.createOscillator();
     oscillator.type = 'square';
     oscillator.frequency.value = frequency;
@@ -157,6 +189,9 @@ var Page = (function () {
     oscillator.onended = () => {
       oscillator.disconnect();
       tones.delete(oscillator);
+      if (tones.size === 0) {
+        suspendWhenQuiet();
+      }
     };
     tones.add(oscillator);
     oscillator.start(start);
@@ -184,6 +219,7 @@ var Page = (function () {
   // --- Waiting --------------------------------------------------------------
 
   function sleep(ms) {
+    timings.sleeps++;
     return new Promise((resolve) => {
       waking = resolve;
       wakeTimer = setTimeout(wake, ms);
@@ -408,6 +444,7 @@ var Page = (function () {
     // The notes of the running (or last) game, in fast ticks since it began.
     notes: () => notes.slice(),
     timings: () => Object.assign({}, timings),
+    pictures: () => pictures.slice(),
     audioState: () => (audio === null ? 'none' : audio.state),
   });
 

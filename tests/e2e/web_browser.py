@@ -84,6 +84,7 @@ def flags(profile):
 class Browser:
     def __init__(self, profile, downloads=None):
         profile.mkdir(parents=True, exist_ok=True)
+        self.profile = profile
         options = webdriver.ChromeOptions()
         options.binary_location = CHROMIUM
         for flag in flags(profile):
@@ -157,24 +158,24 @@ class Browser:
             self.full_script = None
 
     def renderer_pids(self):
-        """The process ids of the renderers under this browser."""
-        root = self.driver.service.process.pid
+        """The process ids of this browser's page renderers."""
+        mark = f"--user-data-dir={self.profile}".encode()
         found = []
         for entry in os.listdir("/proc"):
             if not entry.isdigit():
                 continue
             try:
-                command = open(f"/proc/{entry}/cmdline", "rb").read()
+                with open(f"/proc/{entry}/cmdline", "rb") as command_line:
+                    command = command_line.read()
             except OSError:
                 continue
-            if b"--type=renderer" in command and \
-                    f"--user-data-dir={self.profile_dir()}".encode() in command:
+            # A process the zygote forked keeps its arguments as one
+            # string with blanks, not NUL-separated.
+            arguments = command.replace(b"\0", b" ").split(b" ")
+            if b"--type=renderer" in arguments and mark in arguments and \
+                    b"--extension-process" not in arguments:
                 found.append(int(entry))
-        del root
         return found
-
-    def profile_dir(self):
-        return self.driver.capabilities["chrome"]["userDataDir"]
 
     def screenshot(self, path):
         try:

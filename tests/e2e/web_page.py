@@ -10,22 +10,18 @@ unharmed.
 Usage: web_page.py SITE_DIR PELOMIR_REPLAY WORK_DIR
 """
 
-import base64
-import functools
-import http.server
 import json
 import os
 import subprocess
 import sys
-import tempfile
-import threading
 import time
 from pathlib import Path
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from check_picture import (SCREEN_HEIGHT, SCREEN_WIDTH,  # noqa: E402
-                           STANDARD_COLOURS, read_png_indices)
+                           read_png_indices)
 from web_browser import Browser, TestFailure  # noqa: E402
+from web_site import Site  # noqa: E402
 
 # Screen rectangles (x, y, w, h) that animate while the game waits; the
 # same as the window test's.
@@ -73,25 +69,6 @@ def fail(message):
 
 def say(text):
     print(text, flush=True)
-
-
-class Site:
-    """The page's folder on a local server of its own."""
-
-    def __init__(self, directory):
-        class Quiet(http.server.SimpleHTTPRequestHandler):
-            def log_message(self, *args):
-                pass
-
-        handler = functools.partial(Quiet, directory=str(directory))
-        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0),
-                                                      handler)
-        threading.Thread(target=self.server.serve_forever,
-                         daemon=True).start()
-        self.origin = f"http://127.0.0.1:{self.server.server_port}"
-
-    def close(self):
-        self.server.shutdown()
 
 
 def run_replay(replay, directory):

@@ -41,10 +41,11 @@ class WebMachine final : public Machine {
   void present(const Pixels& pixels) override;
   std::optional<KeyEvent> poll_key() override;
   void wait_until(std::uint64_t fast_tick) override;
-  // About 5 ms, as on the desktop; a wait that polls for nothing but a
-  // key may stretch to about 0.1 s, since a key ends every wait at once.
+  // About 5 ms, as on the desktop. A wait that polls for nothing but a
+  // key may stretch to a second: a key ends every wait at once, and a
+  // page is never asked to close, so nothing else needs a look.
   std::uint64_t poll_fast_ticks() const override { return 3; }
-  std::uint64_t longest_poll_fast_ticks() const override { return 58; }
+  std::uint64_t longest_poll_fast_ticks() const override { return 582; }
   void play_note(const Note& note) override;
   void stop_sound() override;
   bool close_requested() override { return false; }
