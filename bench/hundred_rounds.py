@@ -16,6 +16,9 @@ import sys
 from pathlib import Path
 
 ROUNDS = 100
+# The replay must play these rounds at least this many times faster than
+# real time (simulated seconds over wall seconds, in a Release build).
+SPEED_GOAL = 20000
 WORD_LETTERS = "KRSTN"
 WRONG_LETTERS = "BDFGHJLM"
 OWN_LETTERS = "PVCZ"  # own words: orders of these four

@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "draw/palette.h"
 #include "draw/screen.h"
+#include "machine/palette.h"
 
 namespace pelomir {
 namespace {

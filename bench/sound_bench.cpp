@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/square_wave.h"
+#include "machine/square_wave.h"
 
 namespace pelomir {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "services/text.h"
+#include "draw/text.h"
 
 namespace pelomir {
 namespace {

@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
 # Installs the built game into a temporary prefix and checks that a desktop
-# finds everything: both programs, the menu entry, the icons and the manual.
-# Usage: install_test.sh BUILD_DIR
+# finds everything under the application id: both programs, the menu entry
+# (valid, starting the game on the user's word file), the AppStream entry
+# (valid, of this version), the icons, the manual pages and the copyright.
+# Usage: install_test.sh BUILD_DIR VERSION
 set -euo pipefail
 build="$1"
+version="$2"
+id=org.pelomir.Pelomir
 prefix="$(mktemp -d)"
 trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null
@@ -12,33 +16,62 @@ fail() { echo "install: $*"; exit 1; }
 for f in bin/pelomir bin/pelomir-replay; do
   [ -x "$prefix/$f" ] || fail "$f is missing or not executable"
 done
-desktop="$prefix/share/applications/pelomir.desktop"
-[ -f "$desktop" ] || fail "no desktop entry"
-grep -qx 'Name=Pelomir' "$desktop" || fail "desktop entry has no Name=Pelomir"
-grep -q '^Comment=' "$desktop" || fail "desktop entry has no English comment"
-grep -q '^Comment\[sl\]=' "$desktop" || fail "desktop entry has no Slovene comment"
+
+desktop="$prefix/share/applications/$id.desktop"
+[ -f "$desktop" ] || fail "no desktop entry $id.desktop"
+for line in 'Type=Application' 'Name=Pelomir' 'Exec=pelomir --user-words' \
+    "Icon=$id" 'StartupWMClass=pelomir' 'Terminal=false'; do
+  grep -qxF "$line" "$desktop" || fail "desktop entry lacks $line"
+done
+for key in 'Name\[sl\]' GenericName 'GenericName\[sl\]' Comment 'Comment\[sl\]'; do
+  grep -q "^$key=." "$desktop" || fail "desktop entry has no $key"
+done
 grep -Eq '^Categories=(.*;)?Game;' "$desktop" || fail "desktop entry is not in Game"
-grep -qx 'Exec=pelomir' "$desktop" || fail "desktop entry does not start pelomir"
-if command -v desktop-file-validate >/dev/null; then
-  desktop-file-validate "$desktop"
-fi
-for size in 32 48 64 128 256; do
-  icon="$prefix/share/icons/hicolor/${size}x${size}/apps/pelomir.png"
+command -v desktop-file-validate >/dev/null ||
+  fail "desktop-file-validate is not installed (apt-get install desktop-file-utils)"
+desktop-file-validate "$desktop" || fail "desktop entry is not valid"
+
+metainfo="$prefix/share/metainfo/$id.metainfo.xml"
+[ -f "$metainfo" ] || fail "no AppStream metainfo"
+command -v appstreamcli >/dev/null ||
+  fail "appstreamcli is not installed (apt-get install appstream)"
+appstreamcli validate --no-net "$metainfo" >/dev/null ||
+  { appstreamcli validate --no-net "$metainfo"; fail "metainfo is not valid"; }
+grep -q "<release version=\"$version\" date=\"2026-12-24\"" "$metainfo" ||
+  fail "metainfo does not name release $version"
+grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" ||
+  fail "metainfo does not launch $id.desktop"
+
+for size in 16 24 32 48 64 128 256; do
+  icon="$prefix/share/icons/hicolor/${size}x${size}/apps/$id.png"
   [ -f "$icon" ] || fail "no ${size}px icon"
-  # PNG signature, then IHDR with the width and height of the size.
-  python3 - "$icon" "$size" <<'PY' || fail "${size}px icon is not a ${size}x${size} PNG"
+  # PNG signature, then IHDR with the width and height of the size and
+  # colour type 6 (RGBA, 8 bits).
+  python3 - "$icon" "$size" <<'PY' || fail "${size}px icon is not a ${size}x${size} RGBA PNG"
 import struct, sys
-data = open(sys.argv[1], 'rb').read(24)
+data = open(sys.argv[1], 'rb').read(26)
 size = int(sys.argv[2])
 assert data[:8] == b'\x89PNG\r\n\x1a\n' and data[12:16] == b'IHDR'
 assert struct.unpack('>II', data[16:24]) == (size, size)
+assert data[24:26] == b'\x08\x06'
 PY
 done
-man="$prefix/share/man/man6/pelomir.6"
-[ -f "$man" ] || fail "no manual page pelomir(6)"
-for section in KEYS FILES 'WORD FILE FORMAT'; do
-  grep -q "^\.SH $section" "$man" || fail "manual page lacks $section"
+
+for page in pelomir pelomir-replay; do
+  man="$prefix/share/man/man6/$page.6.gz"
+  [ -f "$man" ] || fail "no manual page $page(6)"
+  messages="$(gzip -dc "$man" | groff -man -ww -z 2>&1)"
+  [ -z "$messages" ] || fail "$page(6): $messages"
 done
+gzip -dc "$prefix/share/man/man6/pelomir.6.gz" | grep -q '^\.SH "WORD FILE FORMAT"\|^\.SH WORD FILE FORMAT' ||
+  fail "pelomir(6) lacks the word file format"
+
+doc="$prefix/share/doc/pelomir"
+grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
+  "$doc/copyright" || fail "no machine-readable copyright"
+gzip -dc "$doc/changelog.gz" | head -n1 | grep -q "^pelomir ($version)" ||
+  fail "changelog does not start with $version"
+
 # The installed replay tool runs on its own: a one-key game in the prefix.
 work="$prefix/play"; mkdir -p "$work"
 printf 'wait 1\nkey Esc\nwait 1\n' | "$prefix/bin/pelomir-replay" --dir "$work" - \

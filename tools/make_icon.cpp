@@ -1,6 +1,6 @@
-// Build-time tool: draws the little man with the game's own image set-up
-// and writes him as square PNG icons (head and shoulders on a transparent
-// ground) for the desktop entry.
+// Build-time tool: writes the game's icon (draw/icon.h, the little man's
+// head on an opaque tile) as square RGBA PNGs for the desktop, one file
+// OUTPUT_PREFIX-SIZE.png for each size asked for.
 #include <png.h>
 
 #include <cstdio>
@@ -8,25 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "draw/images.h"
-#include "draw/palette.h"
-#include "draw/screen.h"
+#include "draw/icon.h"
 
 namespace {
 
-using pelomir::GraphicsScreen;
-
-// The square of the figure that becomes the icon: hair, face, collar and
-// shoulders.
-constexpr int crop_width = 78;
-constexpr int crop_height = 78;
-
-struct Rgba {
-  double r = 0, g = 0, b = 0, a = 0;
-};
-
 bool write_rgba_png(const std::string& path, int size,
-                    const std::vector<unsigned char>& rgba) {
+                    const std::vector<std::uint8_t>& rgba) {
   FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) {
     return false;
@@ -60,61 +47,21 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: make_icon OUTPUT_PREFIX SIZE...\n");
     return 1;
   }
-  GraphicsScreen screen;
-  pelomir::open_screen(screen);
-  pelomir::ImageBank images;
-  pelomir::prepare_images(screen, images);
-  const pelomir::Image& figure = images.figure_image;
-
-  // The crop, centred on the figure's middle line, from its top.
-  const int left = (figure.width - crop_width) / 2;
   for (int i = 2; i < argc; ++i) {
-    const int size = std::atoi(argv[i]);
-    if (size < 8 || size > 1024) {
+    char* end = nullptr;
+    const long size = std::strtol(argv[i], &end, 10);
+    const std::vector<std::uint8_t> rgba =
+        *end == '\0' && size >= pelomir::smallest_icon_size &&
+                size <= pelomir::largest_icon_size
+            ? pelomir::draw_icon_rgba(static_cast<int>(size))
+            : std::vector<std::uint8_t>{};
+    if (rgba.empty()) {
       std::fprintf(stderr, "make_icon: bad size %s\n", argv[i]);
       return 1;
     }
-    std::vector<unsigned char> rgba(static_cast<std::size_t>(size) * size * 4);
-    // Each icon pixel averages the figure pixels it covers; black is the
-    // ground and becomes transparent.
-    for (int y = 0; y < size; ++y) {
-      for (int x = 0; x < size; ++x) {
-        const double x0 = x * double(crop_width) / size;
-        const double x1 = (x + 1) * double(crop_width) / size;
-        const double y0 = y * double(crop_height) / size;
-        const double y1 = (y + 1) * double(crop_height) / size;
-        Rgba sum;
-        double area = 0;
-        for (int fy = int(y0); fy < y1 && fy < crop_height; ++fy) {
-          for (int fx = int(x0); fx < x1 && fx < crop_width; ++fx) {
-            const double w =
-                (std::min<double>(fx + 1, x1) - std::max<double>(fx, x0)) *
-                (std::min<double>(fy + 1, y1) - std::max<double>(fy, y0));
-            const int index =
-                figure.pixels[static_cast<std::size_t>(fy) * figure.width +
-                              left + fx];
-            const std::uint32_t c = pelomir::palette_rgb[index];
-            const double alpha = index == 0 ? 0.0 : 1.0;
-            sum.r += w * alpha * ((c >> 16) & 0xFF);
-            sum.g += w * alpha * ((c >> 8) & 0xFF);
-            sum.b += w * alpha * (c & 0xFF);
-            sum.a += w * alpha;
-            area += w;
-          }
-        }
-        unsigned char* out =
-            rgba.data() + (static_cast<std::size_t>(y) * size + x) * 4;
-        if (sum.a > 0) {
-          out[0] = static_cast<unsigned char>(sum.r / sum.a + 0.5);
-          out[1] = static_cast<unsigned char>(sum.g / sum.a + 0.5);
-          out[2] = static_cast<unsigned char>(sum.b / sum.a + 0.5);
-        }
-        out[3] = static_cast<unsigned char>(255.0 * sum.a / area + 0.5);
-      }
-    }
     const std::string path =
         std::string(argv[1]) + "-" + std::to_string(size) + ".png";
-    if (!write_rgba_png(path, size, rgba)) {
+    if (!write_rgba_png(path, static_cast<int>(size), rgba)) {
       std::fprintf(stderr, "make_icon: cannot write %s\n", path.c_str());
       return 1;
     }

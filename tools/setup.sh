@@ -1,19 +1,45 @@
 #!/usr/bin/env bash
 # Installs what the build needs from Debian's packages (only what is
-# missing), then configures and builds the game in build/.
-# Usage: tools/setup.sh            build in build/
-#        BUILD_DIR=dir tools/setup.sh   build elsewhere
+# missing), then configures and builds in build/.
+# Usage: tools/setup.sh            the game alone: its packages, then
+#                                  build/pelomir (no tests, no benchmarks)
+#        tools/setup.sh --tests    also the test tools, then everything
+#        BUILD_DIR=dir tools/setup.sh [--tests]   build elsewhere
+# CI=true treats compiler warnings as errors.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(
+# What the game needs to build: compiler, CMake, SDL2, libpng, zlib and
+# the console font it embeds.
+play_packages=(
   build-essential cmake pkg-config
-  libsdl2-dev console-data libpng-dev zlib1g-dev nlohmann-json3-dev
+  libsdl2-dev libpng-dev zlib1g-dev console-data
+)
+# What the tests add: the replay tool's JSON, GoogleTest and Google
+# Benchmark, clang for the fuzzers, a virtual X server with the tools that
+# drive and read it, Python for the checkers, the desktop files' and
+# manual pages' validators, the Debian package tools, and Emscripten with
+# headless Chromium for the web page.
+test_packages=(
+  nlohmann-json3-dev
   libgtest-dev googletest libbenchmark-dev
-  xvfb xauth xdotool x11-apps x11-xkb-utils
-  clang libclang-rt-dev python3
+  clang libclang-rt-dev
+  xvfb xauth xdotool x11-apps x11-utils x11-xkb-utils openbox
+  python3
+  appstream desktop-file-utils groff-base
+  dpkg-dev lintian
   emscripten chromium chromium-driver python3-selenium
 )
+
+tests=false
+case "${1:-}" in
+  "") ;;
+  --tests) tests=true ;;
+  *) echo "usage: tools/setup.sh [--tests]" >&2; exit 2 ;;
+esac
+
+packages=("${play_packages[@]}")
+if $tests; then packages+=("${test_packages[@]}"); fi
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'ok installed'; then
@@ -32,5 +58,12 @@ fi
 build_dir="${BUILD_DIR:-build}"
 werror=OFF
 if [ "${CI:-}" = "true" ]; then werror=ON; fi
-cmake -S . -B "$build_dir" -DPELOMIR_WERROR="$werror" >/dev/null
-cmake --build "$build_dir" -j"$(nproc)"
+if $tests; then
+  cmake -S . -B "$build_dir" -DPELOMIR_WERROR="$werror" \
+    -DPELOMIR_TESTS=ON -DPELOMIR_BENCH=ON >/dev/null
+  cmake --build "$build_dir" -j"$(nproc)"
+else
+  cmake -S . -B "$build_dir" -DPELOMIR_WERROR="$werror" \
+    -DPELOMIR_TESTS=OFF -DPELOMIR_BENCH=OFF >/dev/null
+  cmake --build "$build_dir" --target pelomir -j"$(nproc)"
+fi

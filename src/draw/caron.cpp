@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "services/text.h"
+#include "draw/text.h"
 
 namespace pelomir {
 

@@ -9,7 +9,7 @@
 
 #include "draw/plot.h"
 #include "draw/screen.h"
-#include "services/program_end.h"
+#include "machine/fatal_error.h"
 
 namespace pelomir {
 

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "services/text.h"
+#include "draw/text.h"
 
 namespace pelomir {
 

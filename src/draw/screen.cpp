@@ -8,7 +8,7 @@
 #include <string>
 
 #include "draw/plot.h"
-#include "services/program_end.h"
+#include "machine/fatal_error.h"
 
 namespace pelomir {
 

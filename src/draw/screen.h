@@ -1,5 +1,5 @@
 // The graphics screen: 640x480 palette numbers, the current graphics point,
-// the macro colour and the text cursor that text output (services/text.h)
+// the macro colour and the text cursor that text output (draw/text.h)
 // moves. Every drawing operation sets `changed`; the waits present the
 // screen when it is set (services/system.h).
 #pragma once
@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/machine.h"
+#include "machine/machine.h"
 
 namespace pelomir {
 
@@ -75,7 +75,7 @@ void flood_fill(GraphicsScreen& screen, int x, int y, int fill_colour,
 void pattern_fill(GraphicsScreen& screen, int x, int y,
                   std::string_view pattern, int border_colour);
 // Commands C U D L R E F with a number, either case; a bad macro is
-// error 5 (services/program_end.h).
+// error 5 (machine/fatal_error.h).
 void draw_macro(GraphicsScreen& screen, std::string_view macro);
 // Both corners must lie on the screen, else error 5.
 Image capture_image(GraphicsScreen& screen, int x1, int y1, int x2, int y2);

@@ -4,16 +4,19 @@
 // gallows) until a key is pressed. Esc there ends the game.
 #include "game/game.h"
 
+#include <cstdio>
 #include <string_view>
 
+#include "draw/text.h"
 #include "game/round.h"
+#include "game/round_layout.h"
 #include "game/statistics.h"
+#include "machine/pc_keys.h"
 #include "services/clock.h"
 #include "services/keyboard.h"
 #include "services/program_end.h"
 #include "services/random.h"
 #include "services/system.h"
-#include "services/text.h"
 
 namespace pelomir {
 namespace {
@@ -38,8 +41,6 @@ constexpr Point figure_standing = {285, 220};
 constexpr Point figure_raised = {285, 212};
 constexpr double hop_seconds = 0.25;
 constexpr double highlight_seconds = 0.55;
-constexpr int figure_gone_mistakes = 6;
-constexpr char escape = 27;
 
 void stamp(Game& game, const Image& image, Point at) {
   put_image(game.system.screen, at.x, at.y, image, PutMode::Xor);
@@ -110,6 +111,11 @@ void run_game(Game& game) {
   game.words.word_count = 0;
   seed_random(system, clock_seconds(system));
   load_word_list(system, game.words);
+  // Told once, beside the screen, which stays as it always was.
+  if (!game.words.notice.empty()) {
+    std::fputs(game.words.notice.c_str(), stderr);
+    std::fflush(stderr);
+  }
   prepare_images(system.screen, game.images);
   for (;;) {
     // When every word has been given, the game ends as if Esc had been
@@ -117,7 +123,7 @@ void run_game(Game& game) {
     if (play_round(game) == RoundEnd::NoWordLeft) {
       end_with_statistics(game);
     }
-    if (show_interlude(game) == std::string(1, escape)) {
+    if (show_interlude(game) == std::string(1, static_cast<char>(esc_code))) {
       end_with_statistics(game);
     }
   }

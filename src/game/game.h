@@ -2,10 +2,12 @@
 // start-up and loop of rounds on top of a System.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "draw/images.h"
+#include "game/round.h"
 #include "game/round_state.h"
 #include "game/word_list.h"
 
@@ -17,7 +19,7 @@ struct System;
 struct RoundReport {
   std::string word;  // the hidden word in the letter code
   int word_index = 0;
-  std::string outcome = "unfinished";  // won lost refused withdrawn unfinished
+  std::optional<RoundEnd> end;  // none while the round is unfinished
   int mistakes = 0;
 };
 

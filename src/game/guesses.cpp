@@ -6,13 +6,15 @@
 #include <string_view>
 
 #include "draw/caron.h"
-#include "draw/gallows.h"
+#include "draw/text.h"
+#include "game/gallows.h"
 #include "game/game.h"
 #include "game/letter_input.h"
 #include "game/round.h"
+#include "game/round_layout.h"
+#include "game/round_rules.h"
 #include "services/music.h"
 #include "services/system.h"
-#include "services/text.h"
 
 namespace pelomir {
 namespace {
@@ -20,11 +22,6 @@ namespace {
 constexpr std::string_view letter_tone = "O5E32";
 constexpr std::string_view vowel_tone = "O0L64CC+CC+CC+CC+O6C";
 constexpr std::string_view repeat_tone = "O1L64GG+GG+GG+GG+";
-
-constexpr std::string_view vowels = "AEIOU";
-constexpr int word_row = 10;
-constexpr int mistakes_row = 15;
-constexpr int losing_mistakes = 8;
 
 // The F2 hint of row 29 goes after the first letter.
 constexpr int hint_box_x1 = 100;
@@ -41,7 +38,6 @@ constexpr std::string_view warning_blanks = "                               ";
 constexpr int warning_caron_x = 160;
 constexpr int warning_caron_y = 353;
 constexpr std::string_view warning_caron_macro = "C12F2E3";
-constexpr int letter_colour = 11;
 
 // The win: the congratulation, the speech balloon, the result line and
 // its frame.
@@ -49,16 +45,12 @@ constexpr int congratulation_row = 18;
 constexpr int congratulation_column = 10;
 constexpr std::string_view congratulation = "CESTITAM!";
 constexpr int win_colour = 14;
-constexpr int figure_gone_mistakes = 6;
 constexpr int standing_text_row = 14;
 constexpr int standing_text_column = 41;
 constexpr std::string_view standing_text = "*!#";
 constexpr int gallows_text_row = 9;
 constexpr int gallows_text_column = 71;
 constexpr std::string_view gallows_text = "UH!";
-constexpr int balloon_colour = 7;
-constexpr double balloon_radius = 15.0;
-constexpr double balloon_aspect = 0.75;
 constexpr int result_row = 20;
 constexpr int result_column = 3;
 constexpr std::string_view no_mistakes_text = "  UGANIL SI BREZ NAPAKE!";
@@ -106,8 +98,8 @@ void show_win(Game& game) {
   if (mistakes < figure_gone_mistakes) {
     locate(screen, standing_text_row, standing_text_column);
     print_text(screen, standing_text);
-    draw_ellipse(screen, 332, 214, balloon_radius, balloon_colour, std::nullopt,
-                 balloon_aspect);
+    draw_ellipse(screen, balloon_x, balloon_y, balloon_radius, balloon_colour,
+                 std::nullopt, balloon_aspect);
   } else {
     set_text_colour(screen, letter_colour);
     locate(screen, gallows_text_row, gallows_text_column);
@@ -125,32 +117,12 @@ void show_win(Game& game) {
   ++game.tally.words_guessed;
 }
 
-// Shows the letter in every place of the word that holds it. True when
-// the last hidden letter was among them.
-bool reveal_letter(Game& game, char letter, bool& hit) {
-  RoundState& round = game.round;
-  for (int i = 1; i <= round.word_length; ++i) {
-    if (round.hidden_word[static_cast<std::size_t>(i - 1)] != letter) {
-      continue;
-    }
-    show_word_letter(game.system.screen, game.images, word_row, 2 * i + 1,
-                     letter);
-    hit = true;
-    --round.letters_left;
-    if (round.letters_left == 0) {
-      return true;
-    }
-  }
-  return false;
-}
-
 }  // namespace
 
 GuessOutcome play_guesses(Game& game) {
   GraphicsScreen& screen = game.system.screen;
   RoundState& round = game.round;
   for (;;) {
-    bool hit = false;
     if (round.letters_entered == 1) {
       fill_box(screen, hint_box_x1, hint_box_y1, hint_box_x2, hint_box_y2, 0);
     }
@@ -160,29 +132,36 @@ GuessOutcome play_guesses(Game& game) {
       return GuessOutcome::OwnWordRequested;
     }
     play_music(game.system, letter_tone);
-    ++round.letters_entered;
-    const bool vowel = vowels.find(letter) != std::string_view::npos;
-    if (vowel && round.letters_entered <= round.vowel_lock) {
-      refuse_vowel(game);
-    } else if (round.used_letters.find(letter) == std::string::npos) {
-      round.used_letters.push_back(letter);
-      locate(screen, warning_row, warning_column);
-      print_text(screen, warning_blanks);
-      if (reveal_letter(game, letter, hit)) {
-        show_win(game);
-        return GuessOutcome::Won;
-      }
-    } else {
-      play_music(game.system, repeat_tone);
-      hit = true;
+    const LetterJudgement judgement = judge_letter(round, letter);
+    apply_judgement(round, letter, judgement);
+    switch (judgement.verdict) {
+      case LetterVerdict::RefusedVowel:
+        refuse_vowel(game);
+        break;
+      case LetterVerdict::Hit:
+      case LetterVerdict::Miss:
+        locate(screen, warning_row, warning_column);
+        print_text(screen, warning_blanks);
+        for (const int position : judgement.positions) {
+          show_word_letter(screen, game.images, word_row, 2 * position + 1,
+                           letter);
+        }
+        if (judgement.won) {
+          show_win(game);
+          return GuessOutcome::Won;
+        }
+        break;
+      case LetterVerdict::Repeat:
+        play_music(game.system, repeat_tone);
+        break;
     }
-    if (!hit) {
-      ++round.mistakes;
+    if (judgement.verdict == LetterVerdict::RefusedVowel ||
+        judgement.verdict == LetterVerdict::Miss) {
       note_round(game);
       show_word_letter(screen, game.images, mistakes_row,
                        2 * round.mistakes + 10, letter);
       draw_gallows_stage(game.system, game.images, round, round.mistakes);
-      if (round.mistakes >= losing_mistakes) {
+      if (judgement.lost) {
         return GuessOutcome::Lost;
       }
     }

@@ -7,12 +7,14 @@
 #include <string_view>
 
 #include "draw/caron.h"
+#include "draw/text.h"
 #include "game/game.h"
+#include "game/round_layout.h"
 #include "game/statistics.h"
+#include "machine/pc_keys.h"
 #include "services/clock.h"
 #include "services/keyboard.h"
 #include "services/system.h"
-#include "services/text.h"
 
 namespace pelomir {
 namespace {
@@ -47,16 +49,12 @@ constexpr int hint_column = 24;
 constexpr std::string_view vowels_refused_hint = "ne A E I O U";
 constexpr std::string_view vowels_allowed_hint = " LAHKO VSE! ";
 
-constexpr int letter_colour = 11;
-
 // The blink of the question mark in the speech balloon.
 constexpr int question_x = 328;
 constexpr int question_y = 209;
 constexpr double yellow_seconds = 0.2;
 constexpr double red_seconds = 0.3;
-constexpr int figure_gone_mistakes = 6;
 
-constexpr char escape = 27;
 constexpr std::uint8_t first_letter_code = 33;
 constexpr std::uint8_t last_letter_code = 124;
 
@@ -142,7 +140,7 @@ std::string read_letter(Game& game) {
       return std::string(1, own_word_marker);
     }
     const std::string key = keyboard_capitals(read_key(system));
-    if (key.size() == 1 && key[0] == escape) {
+    if (key.size() == 1 && static_cast<std::uint8_t>(key[0]) == esc_code) {
       clear_screen(screen);
       --game.tally.rounds_played;
       show_end_statistics(game);

@@ -8,10 +8,11 @@
 #include <string_view>
 
 #include "draw/caron.h"
+#include "draw/text.h"
 #include "game/game.h"
+#include "machine/pc_keys.h"
 #include "services/keyboard.h"
 #include "services/system.h"
-#include "services/text.h"
 
 namespace pelomir {
 namespace {
@@ -27,7 +28,6 @@ constexpr int field_column = 40;
 constexpr std::size_t longest_own_word = 39;
 
 constexpr char enter = 13;
-constexpr char escape = 27;
 constexpr char backspace = 8;
 constexpr std::uint8_t first_accepted_code = 64;
 
@@ -73,7 +73,8 @@ void enter_own_word(Game& game) {
     while (!key_waiting(system)) {
     }
     const std::string key = keyboard_capitals(read_key(system));
-    if (key.size() == 1 && (key[0] == enter || key[0] == escape)) {
+    if (key.size() == 1 &&
+        (key[0] == enter || static_cast<std::uint8_t>(key[0]) == esc_code)) {
       return;
     }
     if (key.size() == 1 && key[0] == backspace) {

@@ -31,9 +31,9 @@ bool any_word_left(const Game& game) {
   return false;
 }
 
-void finish_report(Game& game, const char* outcome) {
+void finish_report(Game& game, RoundEnd end) {
   note_round(game);
-  game.reports.back().outcome = outcome;
+  game.reports.back().end = end;
 }
 
 // After F2 and the own word. False when the round is withdrawn: the word
@@ -77,8 +77,7 @@ bool choose_word(Game& game) {
   const int word_count = game.words.word_count;
   int index = 0;
   do {
-    index =
-        1 + static_cast<int>(floor(random_fraction(game.system) * word_count));
+    index = random_index(game.system, word_count);
   } while (!can_be_drawn(game, index));
   game.round.word_index = index;
   game.round.hidden_word = game.words.entries[static_cast<std::size_t>(index)];
@@ -97,17 +96,17 @@ RoundEnd play_round(Game& game) {
   note_round(game);
   for (;;) {
     if (!build_round_screen(game)) {
-      finish_report(game, "refused");
+      finish_report(game, RoundEnd::Refused);
       game.reports.back().mistakes = 0;
       return RoundEnd::Refused;
     }
     note_round(game);
     switch (play_guesses(game)) {
       case GuessOutcome::Won:
-        finish_report(game, "won");
+        finish_report(game, RoundEnd::Won);
         return RoundEnd::Won;
       case GuessOutcome::Lost:
-        finish_report(game, "lost");
+        finish_report(game, RoundEnd::Lost);
         return RoundEnd::Lost;
       case GuessOutcome::OwnWordRequested:
         break;
@@ -115,7 +114,7 @@ RoundEnd play_round(Game& game) {
     enter_own_word(game);
     note_round(game);
     if (!restart_with_own_word(game)) {
-      finish_report(game, "withdrawn");
+      finish_report(game, RoundEnd::Withdrawn);
       return RoundEnd::Withdrawn;
     }
     note_round(game);

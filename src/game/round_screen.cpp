@@ -5,11 +5,12 @@
 #include <string_view>
 
 #include "draw/caron.h"
+#include "draw/text.h"
 #include "game/game.h"
 #include "game/round.h"
+#include "game/round_layout.h"
 #include "services/music.h"
 #include "services/system.h"
-#include "services/text.h"
 
 namespace pelomir {
 namespace {
@@ -41,7 +42,7 @@ constexpr int heading_frame_colour = 5;
 constexpr Box heading_frames[] = {{203, 6, 368, 76}, {205, 8, 365, 74}};
 
 // The mistakes panel: eight numbered cells.
-constexpr ScreenText mistakes_label = {15, 3, "NAPAKE: "};
+constexpr ScreenText mistakes_label = {mistakes_row, 3, "NAPAKE: "};
 constexpr int panel_colour = 14;
 constexpr Box mistakes_frame = {5, 188, 212, 244};
 constexpr ScreenText mistake_numbers = {13, 12, "1 2 3 4 5 6 7 8 "};
@@ -65,7 +66,6 @@ constexpr Box outer_frames[] = {
 // The word panel: letter i stands in row 10, column 2i + 1.
 constexpr int longest_word = 39;
 constexpr std::string_view too_long_tone = "O5C32";
-constexpr int word_row = 10;
 constexpr int word_panel_colour = 5;
 constexpr int narrowest_panel_right = 296;
 
@@ -76,15 +76,7 @@ constexpr TextCell f2_hint_carons[] = {{29, 31}, {29, 33}};
 
 // The little man and his speech balloon.
 constexpr int balloon_text_colour = 14;
-constexpr ScreenText balloon_text = {14, 42, "?"};
-constexpr int balloon_colour = 7;
-constexpr int balloon_x = 332;
-constexpr int balloon_y = 214;
-constexpr double balloon_radius = 15.0;
-constexpr double balloon_aspect = 0.75;
-constexpr Box balloon_tail = {336, 226, 332, 235};
-constexpr int figure_x = 285;
-constexpr int figure_y = 220;
+constexpr ScreenText balloon_text = {balloon_row, balloon_column, "?"};
 
 constexpr int full_vowel_lock = 4;
 
@@ -170,10 +162,11 @@ void draw_figure(Game& game) {
   print_at(screen, balloon_text);
   draw_ellipse(screen, balloon_x, balloon_y, balloon_radius, balloon_colour,
                std::nullopt, balloon_aspect);
-  draw_line(screen, balloon_tail.x1, balloon_tail.y1, balloon_tail.x2,
-            balloon_tail.y2, balloon_colour);
+  draw_line(screen, balloon_tail_x1, balloon_tail_y1, balloon_tail_x2,
+            balloon_tail_y2, balloon_colour);
   set_text_colour(screen, balloon_colour);
-  put_image(screen, figure_x, figure_y, game.images.figure_image, PutMode::Xor);
+  put_image(screen, figure_home_x, figure_home_y, game.images.figure_image,
+            PutMode::Xor);
 }
 
 }  // namespace

@@ -5,11 +5,11 @@
 
 #include <string_view>
 
+#include "draw/text.h"
 #include "game/game.h"
 #include "services/keyboard.h"
 #include "services/program_end.h"
 #include "services/system.h"
-#include "services/text.h"
 
 namespace pelomir {
 namespace {

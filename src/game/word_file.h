@@ -1,11 +1,14 @@
 // The word file BESEDE.TXT on disk: whether there is one, reading its
-// items, and appending one own word as a line. Failures end the program
-// with an error number and a message that names the file.
+// items and their spelling, and appending one own word as a line. Failures
+// end the program with an error number and a message that names the file.
 #pragma once
 
+#include <sys/types.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,16 +36,61 @@ enum class WordFileKind { Missing, Ordinary, NotOrdinary };
 // or something that is no word file (a directory, a device, a pipe).
 WordFileKind find_word_file(const std::string& path);
 
-// The entries of the word file in the letter code, at most
-// word_file_load_limit; nothing when `path` is not an ordinary file after
-// all. A file that cannot be opened or read ends the program.
-std::optional<std::vector<std::string>> read_word_file(const std::string& path);
+// One item of the file as it stands there, before its spelling is read.
+struct RawItem {
+  std::string bytes;
+  long line = 0;     // the line the item starts on, from 1
+  bool cut = false;  // longer than word_entry_byte_limit; the rest dropped
+};
 
-// Writes `word` and CR LF at the file's first Ctrl-Z or at its end (with
-// a CR LF first when the last line has no line end), in one write, and
-// flushes it to the disk. The file is created when missing. On a failure
-// the file is put back as it was and the program ends.
-void append_word_line(const std::string& path, std::string_view word);
+// How the caron letters of a whole file are spelt beyond the game's own
+// ways (letter code, 7-bit national variant, code page 852, UTF-8).
+enum class WordFileEncoding { Own, Latin2, Windows1250 };
+
+// Chooses once for the whole file: a file that is not UTF-8, holds none of
+// the bytes that are caron letters only in code page 852, and holds caron
+// letters of ISO-8859-2 or Windows-1250 is read in that encoding.
+WordFileEncoding choose_encoding(std::span<const RawItem> items,
+                                 bool byte_order_mark);
+
+// The entry an item gives in the letter code. Small c, s and z are caron
+// letters only in an item with no other small letter.
+std::string entry_of_item(std::string_view item, WordFileEncoding encoding);
+
+// What a word file gives: its entries in the letter code and what a
+// player should hear about them.
+struct WordFileContents {
+  std::vector<std::string> entries;  // at most word_file_load_limit
+  WordFileEncoding encoding = WordFileEncoding::Own;
+  int untypeable = 0;  // entries holding a character no key types
+  long first_untypeable_line = 0;
+};
+
+// The contents of a word file with these bytes.
+WordFileContents read_word_bytes(std::string_view bytes);
+
+// The contents of the word file; nothing when `path` is not an ordinary
+// file after all. A file that cannot be opened or read ends the program.
+std::optional<WordFileContents> read_word_file(const std::string& path);
+
+// Writes `word` and CR LF at the file's first Ctrl-Z or at its end (with a
+// CR LF first when the last line has no line end) under an exclusive lock
+// on the file, and flushes it to the disk. What followed an early Ctrl-Z
+// is moved behind the new line; a Ctrl-Z that is the last byte is written
+// over. A missing file is created, holding first the lines of
+// `first_lines_when_created`. On a failure the file is put back as it was
+// and the program ends.
+void append_word_line(const std::string& path, std::string_view word,
+                      std::span<const std::string> first_lines_when_created);
+
+// The positioned write the append uses; tests put one in its place that
+// writes short or fails part of the way. Returns the one it replaces.
+using WriteAtFunction = ssize_t (*)(int fd, const void* data, std::size_t size,
+                                    off_t offset);
+WriteAtFunction replace_word_file_write(WriteAtFunction write_at);
+
+// The block in which the append moves what follows an early Ctrl-Z.
+inline constexpr std::size_t word_file_move_block_bytes = 64 * 1024;
 
 // After an appended line: has the machine keep the file (Machine::
 // word_file_appended); a store that fails ends the program as a failed

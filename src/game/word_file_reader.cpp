@@ -1,6 +1,6 @@
 // Reading the word file: the item syntax (blanks, quotes, commas, line
-// ends, tabs, Ctrl-Z), the letter code of every entry, and a bounded read
-// of hostile files, from disk or from bytes in memory.
+// ends, tabs, Ctrl-Z) over blocks of the file, a bounded read of hostile
+// files, and the entries with what is worth telling about them.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,38 +20,100 @@
 namespace pelomir {
 namespace {
 
-constexpr int ctrl_z = 26;
-constexpr int carriage_return = 13;
-constexpr int line_feed = 10;
-constexpr int tab = 9;
-constexpr int blank = 32;
-constexpr int quote = 34;
-constexpr int comma = 44;
-constexpr std::size_t read_chunk_bytes = 64 * 1024;
+constexpr char ctrl_z = 26;
+constexpr char carriage_return = 13;
+constexpr char line_feed = 10;
+constexpr char tab = 9;
+constexpr char blank = 32;
+constexpr char quote = 34;
+constexpr char comma = 44;
+constexpr std::size_t read_block_bytes = 256 * 1024;
+
+// The first byte in [p, end) that is one of `Stops`, or `end`. Blocks of
+// 32 bytes are tested whole, which the compiler turns into vector code:
+// a line of millions of letters is passed at memory speed.
+template <char... Stops>
+const char* find_stop(const char* p, const char* end) {
+  constexpr std::ptrdiff_t block = 32;
+  while (end - p >= block) {
+    unsigned hit = 0;
+    for (std::ptrdiff_t i = 0; i < block; ++i) {
+      const char c = p[i];
+      hit |= static_cast<unsigned>(((c == Stops) | ...));
+    }
+    if (hit != 0) {
+      break;
+    }
+    p += block;
+  }
+  for (; p < end; ++p) {
+    const char c = *p;
+    if (((c == Stops) || ...)) {
+      return p;
+    }
+  }
+  return end;
+}
 
 // The file's bytes up to the first Ctrl-Z, which ends the file wherever
-// it stands; peek() gives -1 past that end.
+// it stands, read block by block; counts the lines passed.
 class ByteStream {
  public:
   // Fills up to `size` bytes and returns how many; 0 at the end.
   using Fill = std::function<std::size_t(char* buffer, std::size_t size)>;
 
+  explicit ByteStream(std::string_view bytes)
+      : data_(bytes.data()), end_(bytes.size()), exhausted_(true) {}
   explicit ByteStream(Fill fill)
-      : fill_(std::move(fill)), buffer_(read_chunk_bytes) {}
+      : fill_(std::move(fill)), buffer_(read_block_bytes) {
+    data_ = buffer_.data();
+  }
 
+  // The byte `ahead` places on, or -1 past the end (a Ctrl-Z on the way
+  // included).
   int peek(std::size_t ahead = 0) {
     if (!ensure(ahead + 1)) {
       return -1;
     }
     for (std::size_t i = 0; i <= ahead; ++i) {
-      if (buffer_[start_ + i] == static_cast<char>(ctrl_z)) {
+      if (data_[start_ + i] == ctrl_z) {
         return -1;
       }
     }
-    return static_cast<std::uint8_t>(buffer_[start_ + ahead]);
+    return static_cast<std::uint8_t>(data_[start_ + ahead]);
   }
 
-  void skip() { ++start_; }
+  // Passes the next byte; a line ends at LF, and at a CR without an LF.
+  void skip() {
+    const char c = data_[start_];
+    ++start_;
+    if (c == line_feed || (c == carriage_return && peek() != line_feed)) {
+      ++lines_;
+    }
+  }
+
+  // Adds the bytes up to the next of `Stops` or Ctrl-Z to the item, as
+  // far as its limit; returns that byte without passing it, -1 at the end.
+  template <char... Stops>
+  int take_until(RawItem& item) {
+    for (;;) {
+      const char* from = data_ + start_;
+      const char* to = find_stop<ctrl_z, Stops...>(from, data_ + end_);
+      const std::size_t room = word_entry_byte_limit - item.bytes.size();
+      const std::size_t count = static_cast<std::size_t>(to - from);
+      item.bytes.append(from, std::min(room, count));
+      item.cut = item.cut || count > room;
+      start_ += count;
+      if (start_ < end_) {
+        return peek();
+      }
+      if (!ensure(1)) {
+        return -1;
+      }
+    }
+  }
+
+  long line() const { return lines_ + 1; }
 
  private:
   bool ensure(std::size_t count) {
@@ -73,28 +135,35 @@ class ByteStream {
 
   Fill fill_;
   std::vector<char> buffer_;
+  const char* data_ = nullptr;
   std::size_t start_ = 0;
   std::size_t end_ = 0;
   bool exhausted_ = false;
+  long lines_ = 0;
 };
 
 // An entry keeps at most word_entry_byte_limit bytes; the rest is read
 // and dropped, so one endless word cannot fill the memory.
-void keep_byte(std::string& word, int byte) {
-  if (word.size() < word_entry_byte_limit) {
-    word.push_back(static_cast<char>(byte));
+void keep_byte(RawItem& item, int byte) {
+  if (item.bytes.size() < word_entry_byte_limit) {
+    item.bytes.push_back(static_cast<char>(byte));
+  } else {
+    item.cut = true;
   }
 }
 
-std::string read_quoted_item(ByteStream& in) {
+void read_quoted_item(ByteStream& in, RawItem& item) {
   in.skip();  // the opening quote
-  std::string word;
-  for (int c = in.peek(); c >= 0 && c != quote; c = in.peek()) {
-    keep_byte(word, c);
+  for (;;) {
+    const int c = in.take_until<quote, carriage_return, line_feed>(item);
+    if (c < 0) {
+      break;
+    }
     in.skip();
-  }
-  if (in.peek() == quote) {
-    in.skip();
+    if (c == quote) {
+      break;
+    }
+    keep_byte(item, c);
   }
   for (int c = in.peek(); c == blank || c == tab || c == line_feed;
        c = in.peek()) {
@@ -106,110 +175,91 @@ std::string read_quoted_item(ByteStream& in) {
     in.skip();
     in.skip();
   }
-  return word;
 }
 
-std::string read_plain_item(ByteStream& in) {
-  std::string word;
-  for (int c = in.peek(); c >= 0; c = in.peek()) {
+void read_plain_item(ByteStream& in, RawItem& item) {
+  for (;;) {
+    const int c = in.take_until<comma, carriage_return, line_feed, tab>(item);
+    if (c < 0) {
+      return;
+    }
     in.skip();
     // A lone LF ends a word too, so files saved on Linux read one word a
     // line like files with CR LF.
     if (c == comma || c == line_feed) {
-      break;
+      return;
     }
     if (c == carriage_return) {
       if (in.peek() == line_feed) {
         in.skip();
       }
-      break;
+      return;
     }
-    if (c != tab) {
-      keep_byte(word, c);
-    }
+    // A tab is dropped.
   }
-  return word;
 }
 
 // Nothing when only blanks are left: blanks after the last line end are
 // the end of the file, not one more word.
-std::optional<std::string> read_item(ByteStream& in) {
+std::optional<RawItem> read_item(ByteStream& in) {
   while (in.peek() == blank) {
     in.skip();
   }
   if (in.peek() < 0) {
     return std::nullopt;
   }
+  RawItem item;
+  item.line = in.line();
   if (in.peek() == quote) {
-    return read_quoted_item(in);
+    read_quoted_item(in, item);
+  } else {
+    read_plain_item(in, item);
   }
-  return read_plain_item(in);
+  return item;
 }
 
-// Files written by today's editors spell the caron letters in UTF-8.
-std::string fold_utf8_carons(const std::string& word) {
-  std::string result;
-  result.reserve(word.size());
-  for (std::size_t i = 0; i < word.size(); ++i) {
-    const auto lead = static_cast<std::uint8_t>(word[i]);
-    if ((lead == 0xC4 || lead == 0xC5) && i + 1 < word.size()) {
-      const auto next = static_cast<std::uint8_t>(word[i + 1]);
-      char folded = 0;
-      if (lead == 0xC4 &&
-          (next == 0x8C || next == 0x8D || next == 0x86 || next == 0x87)) {
-        folded = 'c';
-      } else if (lead == 0xC5 && (next == 0xA0 || next == 0xA1)) {
-        folded = 's';
-      } else if (lead == 0xC5 && (next == 0xBD || next == 0xBE)) {
-        folded = 'z';
-      }
-      if (folded != 0) {
-        result.push_back(folded);
-        ++i;
-        continue;
-      }
-    }
-    result.push_back(word[i]);
-  }
-  return result;
-}
-
-// A word in small letters could never be finished, since typed letters
-// arrive as capitals; only c, s and z keep their caron meaning.
-std::string capitalise_small_letters(std::string word) {
-  for (char& letter : word) {
-    if (letter >= 'a' && letter <= 'z' && letter != 'c' && letter != 's' &&
-        letter != 'z') {
-      letter = static_cast<char>(letter - 'a' + 'A');
-    }
-  }
-  return word;
-}
-
-std::string entry_from_item(const std::string& item) {
-  return capitalise_small_letters(normalise_letters(fold_utf8_carons(item)));
-}
-
-void skip_byte_order_mark(ByteStream& in) {
+bool skip_byte_order_mark(ByteStream& in) {
   if (in.peek(0) == 0xEF && in.peek(1) == 0xBB && in.peek(2) == 0xBF) {
     in.skip();
     in.skip();
     in.skip();
+    return true;
   }
+  return false;
 }
 
-std::vector<std::string> read_entries(ByteStream& in) {
-  std::vector<std::string> entries;
-  skip_byte_order_mark(in);
-  while (entries.size() < static_cast<std::size_t>(word_file_load_limit) &&
+// Typed keys reach every character but these: the entry can never be
+// drawn.
+bool holds_untypeable(std::string_view entry) {
+  return std::any_of(entry.begin(), entry.end(), [](char c) {
+    return c != ' ' && !is_guessable_letter(c);
+  });
+}
+
+WordFileContents read_contents(ByteStream& in) {
+  const bool marked = skip_byte_order_mark(in);
+  std::vector<RawItem> items;
+  while (items.size() < static_cast<std::size_t>(word_file_load_limit) &&
          in.peek() >= 0) {
-    const std::optional<std::string> item = read_item(in);
+    std::optional<RawItem> item = read_item(in);
     if (!item) {
       break;
     }
-    entries.push_back(entry_from_item(*item));
+    items.push_back(std::move(*item));
   }
-  return entries;
+  WordFileContents contents;
+  contents.encoding = choose_encoding(items, marked);
+  contents.entries.reserve(items.size());
+  for (const RawItem& item : items) {
+    contents.entries.push_back(entry_of_item(item.bytes, contents.encoding));
+    if (holds_untypeable(contents.entries.back())) {
+      if (contents.untypeable == 0) {
+        contents.first_untypeable_line = item.line;
+      }
+      ++contents.untypeable;
+    }
+  }
+  return contents;
 }
 
 [[noreturn]] void opening_failed(int error, const std::string& path) {
@@ -232,14 +282,13 @@ std::vector<std::string> read_entries(ByteStream& in) {
 
 }  // namespace
 
+WordFileContents read_word_bytes(std::string_view bytes) {
+  ByteStream in(bytes);
+  return read_contents(in);
+}
+
 std::vector<std::string> read_word_entries(std::string_view bytes) {
-  ByteStream in([bytes](char* buffer, std::size_t size) mutable {
-    const std::size_t count = std::min(size, bytes.size());
-    std::memcpy(buffer, bytes.data(), count);
-    bytes.remove_prefix(count);
-    return count;
-  });
-  return read_entries(in);
+  return read_word_bytes(bytes).entries;
 }
 
 WordFileKind find_word_file(const std::string& path) {
@@ -258,8 +307,7 @@ WordFileKind find_word_file(const std::string& path) {
   opening_failed(error, path);
 }
 
-std::optional<std::vector<std::string>> read_word_file(
-    const std::string& path) {
+std::optional<WordFileContents> read_word_file(const std::string& path) {
   // Non-blocking, so that a pipe put in the file's place cannot hang the
   // start; it is then no word file.
   FileDescriptor file(
@@ -279,6 +327,7 @@ std::optional<std::vector<std::string>> read_word_file(
   if (!S_ISREG(status.st_mode)) {
     return std::nullopt;
   }
+  (void)::posix_fadvise(file.fd, 0, 0, POSIX_FADV_SEQUENTIAL);
   ByteStream in([&](char* buffer, std::size_t size) -> std::size_t {
     for (;;) {
       const ssize_t got = ::read(file.fd, buffer, size);
@@ -290,7 +339,7 @@ std::optional<std::vector<std::string>> read_word_file(
       }
     }
   });
-  return read_entries(in);
+  return read_contents(in);
 }
 
 }  // namespace pelomir

@@ -1,15 +1,20 @@
-// Appending an own word to the word file: one CR LF line at the first
-// Ctrl-Z or at the end, written in one write and flushed to the disk, and
-// the file put back as it was when the write fails.
+// Appending an own word to the word file under an exclusive lock: one CR
+// LF line at the first Ctrl-Z or at the end, what followed an early Ctrl-Z
+// moved behind it in bounded blocks, flushed to the disk, and the file put
+// back as it was when any step fails.
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "game/word_file.h"
-#include "platform/machine.h"
+#include "machine/machine.h"
 #include "services/program_end.h"
 
 namespace pelomir {
@@ -18,7 +23,10 @@ namespace {
 constexpr char ctrl_z = 26;
 constexpr std::string_view line_end = "\r\n";
 constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
-constexpr std::size_t scan_chunk_bytes = 64 * 1024;
+// A path that keeps being replaced under the append is given up on.
+constexpr int open_attempts = 64;
+
+WriteAtFunction write_at = &::pwrite;
 
 [[noreturn]] void writing_failed(int error, const std::string& path) {
   switch (error) {
@@ -42,19 +50,11 @@ constexpr std::size_t scan_chunk_bytes = 64 * 1024;
     case ENAMETOOLONG:
       fatal_error(error_path_access, "Napaka pri odpiranju datoteke " + path);
     default:
-      fatal_error(error_device_io,
-                  "Napaka naprave pri pisanju v datoteko " + path);
+      fatal_error(error_device_io, "Napaka naprave pri pisanju v datoteko " +
+                                       path + " (" + std::strerror(error) +
+                                       ")");
   }
 }
-
-// Where the new line goes: the first Ctrl-Z (reading stops there) or the
-// end, and what the file holds from there on.
-struct AppendPlace {
-  off_t offset = 0;
-  bool line_ended = true;  // the text before `offset` ends with a line end
-  std::string rest;        // from the Ctrl-Z to the end; empty without one
-  off_t size = 0;
-};
 
 ssize_t read_at(int fd, char* buffer, std::size_t size, off_t offset) {
   for (;;) {
@@ -65,9 +65,57 @@ ssize_t read_at(int fd, char* buffer, std::size_t size, off_t offset) {
   }
 }
 
+// Reads all `size` bytes unless the file ends first; the count read, or
+// -1 on an error.
+ssize_t read_fully(int fd, char* buffer, std::size_t size, off_t offset) {
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t got = read_at(fd, buffer + done, size - done,
+                                offset + static_cast<off_t>(done));
+    if (got < 0) {
+      return -1;
+    }
+    if (got == 0) {
+      break;
+    }
+    done += static_cast<std::size_t>(got);
+  }
+  return static_cast<ssize_t>(done);
+}
+
+// Writes all of it, going on after short writes; 0, or the error number
+// (a write that takes nothing counts as a full disk).
+int write_fully(int fd, const char* data, std::size_t size, off_t offset) {
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t put = write_at(fd, data + done, size - done,
+                                 offset + static_cast<off_t>(done));
+    if (put < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      return errno;
+    }
+    if (put == 0) {
+      return ENOSPC;
+    }
+    done += static_cast<std::size_t>(put);
+  }
+  return 0;
+}
+
+// Where the new line goes: the first Ctrl-Z (reading stops there) or the
+// end of the file.
+struct AppendPlace {
+  off_t offset = 0;
+  bool line_ended = true;     // the text before `offset` ends with a line end
+  bool early_ctrl_z = false;  // a Ctrl-Z with bytes after it
+  off_t size = 0;
+};
+
 AppendPlace find_append_place(int fd, const std::string& path) {
   AppendPlace place;
-  std::string buffer(scan_chunk_bytes, '\0');
+  std::vector<char> buffer(word_file_move_block_bytes);
   std::string head;  // the first bytes, to tell a lone byte order mark
   char last = '\n';
   bool found = false;
@@ -85,26 +133,28 @@ AppendPlace find_append_place(int fd, const std::string& path) {
     if (head.size() < byte_order_mark.size()) {
       head += chunk.substr(0, byte_order_mark.size() - head.size());
     }
-    const std::size_t stop =
-        found ? std::string_view::npos : chunk.find(ctrl_z);
-    if (found) {
-      place.rest += chunk;
-    } else if (stop == std::string_view::npos) {
+    const std::size_t stop = chunk.find(ctrl_z);
+    if (stop == std::string_view::npos) {
       last = chunk.back();
-    } else {
-      found = true;
-      place.offset = offset + static_cast<off_t>(stop);
-      if (stop > 0) {
-        last = chunk[stop - 1];
-      }
-      place.rest = std::string(chunk.substr(stop));
+      offset += got;
+      continue;
     }
-    offset += got;
+    found = true;
+    place.offset = offset + static_cast<off_t>(stop);
+    if (stop > 0) {
+      last = chunk[stop - 1];
+    }
+    break;
   }
-  place.size = offset;
+  struct stat status {};
+  if (::fstat(fd, &status) != 0) {
+    writing_failed(errno, path);
+  }
+  place.size = std::max(status.st_size, found ? place.offset + 1 : offset);
   if (!found) {
-    place.offset = offset;
+    place.offset = place.size;
   }
+  place.early_ctrl_z = found && place.offset + 1 < place.size;
   const bool only_mark =
       place.offset == static_cast<off_t>(byte_order_mark.size()) &&
       head == byte_order_mark;
@@ -113,45 +163,196 @@ AppendPlace find_append_place(int fd, const std::string& path) {
   return place;
 }
 
-// Best effort after a failed write: the bytes that were there go back and
-// the file gets its old length, so it never keeps half a line.
-void put_back(int fd, const AppendPlace& place) {
-  if (!place.rest.empty()) {
-    (void)::pwrite(fd, place.rest.data(), place.rest.size(), place.offset);
+// Copies [from, from + size) to [to, to + size) in blocks, from the top
+// down when moving up and from the bottom up when moving down, so that no
+// byte is written over before it has been read. A block that already
+// stands at its new place is not written, so holes of a sparse file stay
+// holes. On an error, `done_from` tells where the copy had got to: the
+// bytes from there on stand at their new place.
+struct Copy {
+  int error = 0;
+  off_t done_from = 0;        // moving up: [done_from, from + size) is copied
+  std::vector<char> pending;  // moving up: the block whose write failed
+  off_t pending_at = 0;
+};
+
+Copy copy_up(int fd, off_t from, off_t to, off_t size) {
+  std::vector<char> block(word_file_move_block_bytes);
+  std::vector<char> there(word_file_move_block_bytes);
+  Copy copy;
+  off_t end = from + size;
+  copy.done_from = end;
+  while (end > from) {
+    const off_t start = std::max(from, end - static_cast<off_t>(block.size()));
+    const auto count = static_cast<std::size_t>(end - start);
+    if (read_fully(fd, block.data(), count, start) !=
+        static_cast<ssize_t>(count)) {
+      copy.error = errno != 0 ? errno : EIO;
+      return copy;
+    }
+    const off_t target = start + (to - from);
+    const bool same = read_fully(fd, there.data(), count, target) ==
+                          static_cast<ssize_t>(count) &&
+                      std::memcmp(block.data(), there.data(), count) == 0;
+    if (!same) {
+      const int error = write_fully(fd, block.data(), count, target);
+      if (error != 0) {
+        copy.error = error;
+        copy.pending.assign(block.begin(),
+                            block.begin() + static_cast<std::ptrdiff_t>(count));
+        copy.pending_at = start;
+        return copy;
+      }
+    }
+    end = start;
+    copy.done_from = end;
+  }
+  return copy;
+}
+
+// Moving down: the way back after a failure. Best effort: it may fail as
+// the write did.
+void copy_down(int fd, off_t from, off_t to, off_t size) {
+  std::vector<char> block(word_file_move_block_bytes);
+  std::vector<char> there(word_file_move_block_bytes);
+  for (off_t done = 0; done < size;) {
+    const auto count = static_cast<std::size_t>(
+        std::min(size - done, static_cast<off_t>(block.size())));
+    if (read_fully(fd, block.data(), count, from + done) !=
+        static_cast<ssize_t>(count)) {
+      return;
+    }
+    const bool same = read_fully(fd, there.data(), count, to + done) ==
+                          static_cast<ssize_t>(count) &&
+                      std::memcmp(block.data(), there.data(), count) == 0;
+    if (!same) {
+      (void)write_fully(fd, block.data(), count, to + done);
+    }
+    done += static_cast<off_t>(count);
+  }
+}
+
+// The file as it was: what was moved up goes back down, the byte at the
+// write place comes back, and the old length.
+void put_back(int fd, const AppendPlace& place, off_t shift, const Copy& copy) {
+  if (place.early_ctrl_z) {
+    const off_t tail_end = place.size;
+    copy_down(fd, copy.done_from + shift, copy.done_from,
+              tail_end - copy.done_from);
+    if (!copy.pending.empty()) {
+      (void)write_fully(fd, copy.pending.data(), copy.pending.size(),
+                        copy.pending_at);
+    }
+  } else if (place.offset < place.size) {
+    const char mark = ctrl_z;  // the Ctrl-Z that was the last byte
+    (void)write_fully(fd, &mark, 1, place.offset);
   }
   (void)::ftruncate(fd, place.size);
 }
 
-int open_for_append(const std::string& path, bool& created) {
+bool same_file(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+[[noreturn]] void dangling_link(const std::string& path) {
+  fatal_error(error_path_access,
+              path +
+                  " je simbolna povezava na datoteko, ki ne obstaja "
+                  "(ENOENT); beseda ni zapisana");
+}
+
+bool is_dangling_link(const std::string& path) {
+  struct stat link {};
+  struct stat target {};
+  return ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode) &&
+         ::stat(path.c_str(), &target) != 0 && errno == ENOENT;
+}
+
+// The word file, open for reading and writing and locked, and whether this
+// append created it. The lock is taken on the file the path names once it
+// is held: a file another append removed (after creating it and failing)
+// is let go and the path opened again.
+struct LockedFile {
+  int fd = -1;
+  bool created = false;
+  struct stat status {};
+};
+
+LockedFile open_locked(const std::string& path) {
   constexpr int flags = O_RDWR | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
-  created = false;
-  int fd = ::open(path.c_str(), flags);
-  if (fd < 0 && errno == ENOENT) {
-    fd = ::open(path.c_str(), flags | O_CREAT | O_EXCL, 0666);
-    created = fd >= 0;
+  for (int attempt = 0; attempt < open_attempts; ++attempt) {
+    LockedFile file;
+    file.fd = ::open(path.c_str(), flags);
+    if (file.fd < 0 && errno == ENOENT) {
+      if (is_dangling_link(path)) {
+        dangling_link(path);
+      }
+      file.fd = ::open(path.c_str(), flags | O_CREAT | O_EXCL, 0666);
+      file.created = file.fd >= 0;
+      if (file.fd < 0 && errno == EEXIST) {
+        if (is_dangling_link(path)) {
+          dangling_link(path);
+        }
+        continue;  // another append created it meanwhile
+      }
+    }
+    if (file.fd < 0) {
+      writing_failed(errno, path);
+    }
+    FileDescriptor guard(file.fd);
+    if (::fstat(file.fd, &file.status) != 0) {
+      writing_failed(errno, path);
+    }
+    // A device or a pipe in the file's place is no word file; the program
+    // would write into it without the word ever being read back.
+    if (!S_ISREG(file.status.st_mode)) {
+      fatal_error(error_path_access,
+                  path + " ni navadna datoteka, beseda ni zapisana");
+    }
+    int locked = -1;
+    do {
+      locked = ::flock(file.fd, LOCK_EX);
+    } while (locked != 0 && errno == EINTR);
+    if (locked != 0) {
+      const int error = errno;
+      fatal_error(error_device_io,
+                  "Datoteke " + path + " ni mogoče zakleniti (" +
+                      std::strerror(error) + "), beseda ni zapisana");
+    }
+    struct stat named {};
+    if (::stat(path.c_str(), &named) == 0 && same_file(named, file.status)) {
+      guard.fd = -1;
+      return file;
+    }
   }
-  return fd;
+  fatal_error(error_path_access, "Datoteka " + path +
+                                     " se med pisanjem ves čas zamenjuje, "
+                                     "beseda ni zapisana");
+}
+
+// Removes the file this append created, but only while the path still
+// names it: whatever stands there now is someone else's.
+void remove_if_ours(const std::string& path, const LockedFile& file) {
+  struct stat named {};
+  if (file.created && ::stat(path.c_str(), &named) == 0 &&
+      same_file(named, file.status)) {
+    ::unlink(path.c_str());
+  }
 }
 
 }  // namespace
 
-void append_word_line(const std::string& path, std::string_view word) {
-  bool created = false;
-  FileDescriptor file(open_for_append(path, created));
-  if (file.fd < 0) {
-    writing_failed(errno, path);
-  }
-  struct stat status {};
-  if (::fstat(file.fd, &status) != 0) {
-    writing_failed(errno, path);
-  }
-  // A device or a pipe in the file's place is no word file; the program
-  // would write into it without the word ever being read back.
-  if (!S_ISREG(status.st_mode)) {
-    fatal_error(error_path_access,
-                path + " ni navadna datoteka, beseda ni zapisana");
-  }
-  if ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+WriteAtFunction replace_word_file_write(WriteAtFunction replacement) {
+  const WriteAtFunction previous = write_at;
+  write_at = replacement;
+  return previous;
+}
+
+void append_word_line(const std::string& path, std::string_view word,
+                      std::span<const std::string> first_lines_when_created) {
+  const LockedFile locked = open_locked(path);
+  FileDescriptor file(locked.fd);
+  if ((locked.status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
     fatal_error(error_permission_denied,
                 "Datoteka " + path + " je samo za branje");
   }
@@ -161,28 +362,36 @@ void append_word_line(const std::string& path, std::string_view word) {
   if (!place.line_ended) {
     bytes += line_end;
   }
+  if (locked.created) {
+    for (const std::string& line : first_lines_when_created) {
+      bytes += line;
+      bytes += line_end;
+    }
+  }
   bytes += word;
   bytes += line_end;
-  bytes += place.rest;
+  const auto shift = static_cast<off_t>(bytes.size());
 
-  ssize_t written = -1;
-  do {
-    written = ::pwrite(file.fd, bytes.data(), bytes.size(), place.offset);
-  } while (written < 0 && errno == EINTR);
-  if (written != static_cast<ssize_t>(bytes.size())) {
-    // A short write means the disk (or the file size limit) is full.
-    const int error = written < 0 ? errno : ENOSPC;
-    put_back(file.fd, place);
-    if (created) {
-      ::unlink(path.c_str());
-    }
+  Copy copy;
+  copy.done_from = place.size;
+  int error = 0;
+  if (place.early_ctrl_z) {
+    copy = copy_up(file.fd, place.offset, place.offset + shift,
+                   place.size - place.offset);
+    error = copy.error;
+  }
+  if (error == 0) {
+    error = write_fully(file.fd, bytes.data(), bytes.size(), place.offset);
+  }
+  if (error == 0 && ::fsync(file.fd) != 0 && errno != EINVAL) {
+    error = errno == ENOSPC || errno == EDQUOT ? errno : EIO;
+  }
+  if (error != 0) {
+    put_back(file.fd, place, shift, copy);
+    remove_if_ours(path, locked);
     writing_failed(error, path);
   }
-  if (::fsync(file.fd) != 0 && errno != EINVAL) {
-    const int error = errno;
-    put_back(file.fd, place);
-    writing_failed(error == ENOSPC || error == EDQUOT ? error : EIO, path);
-  }
+  // Closing lets the lock go; the bytes are on the disk by now.
   const int fd = file.fd;
   file.fd = -1;
   if (::close(fd) != 0 && errno != EINTR) {

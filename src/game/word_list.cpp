@@ -4,6 +4,7 @@
 #include "game/word_list.h"
 
 #include <algorithm>
+#include <span>
 
 #include "game/word_file.h"
 #include "services/music.h"
@@ -33,25 +34,48 @@ void store_builtin_list(WordList& words) {
   }
   words.word_count = count;
   words.from_file = false;
+  words.file_past_load_limit = false;
+}
+
+std::string untypeable_notice(const std::string& path,
+                              const WordFileContents& contents) {
+  return path + ": vnosov z znakom, ki ga ni mogoče vtipkati, je " +
+         std::to_string(contents.untypeable) + ", prvi v vrstici " +
+         std::to_string(contents.first_untypeable_line) +
+         "; igra jih nikoli ne izbere\n";
+}
+
+std::string unplayable_notice(const std::string& path) {
+  return path +
+         ": v datoteki ni besede, ki bi jo bilo mogoče igrati; igra "
+         "uporabi vgrajeni seznam besed\n";
 }
 
 }  // namespace
 
 void load_word_list(System& system, WordList& words) {
+  words.notice.clear();
   if (find_word_file(words.file_path) == WordFileKind::Ordinary) {
-    const std::optional<std::vector<std::string>> entries =
+    const std::optional<WordFileContents> contents =
         read_word_file(words.file_path);
+    if (contents && contents->untypeable > 0) {
+      words.notice += untypeable_notice(words.file_path, *contents);
+    }
     // A file without one word a round can be played on would leave the
     // game nothing to draw; this run then plays the built-in list, and
     // own words still go into the file.
-    if (entries && std::any_of(entries->begin(), entries->end(),
-                               [](const std::string& entry) {
-                                 return is_drawable_word(entry);
-                               })) {
-      store_entries(words, *entries);
+    if (contents &&
+        std::any_of(
+            contents->entries.begin(), contents->entries.end(),
+            [](const std::string& entry) { return is_drawable_word(entry); })) {
+      store_entries(words, contents->entries);
       words.from_file = true;
+      words.file_past_load_limit = words.word_count >= word_file_load_limit;
       play_music(system, file_signal);
       return;
+    }
+    if (contents) {
+      words.notice += unplayable_notice(words.file_path);
     }
   }
   store_builtin_list(words);
@@ -69,7 +93,14 @@ AddWordOutcome add_word(WordList& words, const std::string& word) {
   }
   // The file first: when it cannot be written the program ends with the
   // list as it was.
-  append_word_line(words.file_path, word);
+  if (!words.file_past_load_limit) {
+    const std::span<const std::string> held =
+        words.from_file
+            ? std::span<const std::string>()
+            : std::span<const std::string>(words.entries)
+                  .subspan(1, static_cast<std::size_t>(words.word_count));
+    append_word_line(words.file_path, word, held);
+  }
   ++words.word_count;
   words.entries[static_cast<std::size_t>(words.word_count)] = word;
   return AddWordOutcome{AddWordOutcome::Added, words.word_count};

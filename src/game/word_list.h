@@ -28,6 +28,12 @@ struct WordList {
   // Where the words came from and where own words are appended.
   std::string file_path = word_file_name;
   bool from_file = false;
+  // The file holds as many entries as a run reads, or more: a word
+  // appended there could never be read back, so own words stay unwritten.
+  bool file_past_load_limit = false;
+  // What the player should hear about the word file, for standard error
+  // (lines ending in a line feed); "" when all is well.
+  std::string notice;
 };
 
 // Translates the caron letters of the 7-bit national variant and of code
@@ -53,7 +59,8 @@ std::span<const std::string_view> builtin_words();
 std::vector<std::string> read_word_entries(std::string_view bytes);
 
 // Fills the list from the word file when it exists, else from the built-in
-// list, and sounds the source's signal.
+// list, and sounds the source's signal. Entries that can never be drawn,
+// and a file with no entry a round can be played on, go into `notice`.
 void load_word_list(System& system, WordList& words);
 
 struct AddWordOutcome {
@@ -61,7 +68,9 @@ struct AddWordOutcome {
   int index = 0;  // for Present: the first equal entry
 };
 // Adds an own word (longer than 2 characters) and appends it to the file
-// as one CR LF line; a failure to write ends the program.
+// as one CR LF line; a failure to write ends the program. A run on the
+// built-in list that creates the file writes the list's entries first, so
+// the next run plays what this one held.
 AddWordOutcome add_word(WordList& words, const std::string& word);
 
 }  // namespace pelomir

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/machine.h"
+#include "machine/machine.h"
 
 namespace pelomir {
 

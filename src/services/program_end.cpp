@@ -1,17 +1,10 @@
-// The two ways the program ends from inside the game: end_program after
-// the last screen, and fatal_error for a failure that is not trapped. Both
-// unwind to the front end, which closes the machine.
+// The orderly end of the program after the last screen; it unwinds to the
+// front end, which closes the machine, as a fatal error does.
 #include "services/program_end.h"
-
-#include <utility>
 
 #include "services/system.h"
 
 namespace pelomir {
-
-void fatal_error(int error_number, std::string message) {
-  throw ProgramEnded{error_number, std::move(message), false};
-}
 
 void end_program(System& system) {
   // The notes still queued play out; the speaker goes off at the next

@@ -1,33 +1,13 @@
-// The end of the program. Every way out (the statistics' last key, a fatal
-// error, the window's close button) unwinds to the front end as a
-// ProgramEnded, so files close and the machine shuts down in order, and a
-// test or a replay can report the end instead of dying with it.
+// The orderly end of the program: the queued notes play out, the sound
+// stops and the end unwinds to the front end as a ProgramEnded
+// (machine/fatal_error.h), as a fatal error does.
 #pragma once
 
-#include <string>
+#include "machine/fatal_error.h"
 
 namespace pelomir {
 
 struct System;
-
-// Error numbers of the failures the program reports.
-enum ErrorNumber : int {
-  error_illegal_function_call = 5,
-  error_device_io = 57,
-  error_disk_full = 61,
-  error_input_past_end = 62,
-  error_permission_denied = 70,
-  error_path_access = 75,
-};
-
-struct ProgramEnded {
-  int error_number = 0;  // 0: a normal end
-  std::string message;
-  bool window_closed = false;
-};
-
-// Ends the program at once with an error number and a message.
-[[noreturn]] void fatal_error(int error_number, std::string message);
 
 // Plays out the queued notes, stops the sound and ends the program.
 [[noreturn]] void end_program(System& system);

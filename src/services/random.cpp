@@ -24,8 +24,8 @@ double random_fraction(System& system) {
   return static_cast<double>(system.random_state >> 1) * two_to_minus_31;
 }
 
-double floor(double value) {
-  return std::floor(value);
+int random_index(System& system, int count) {
+  return 1 + static_cast<int>(std::floor(random_fraction(system) * count));
 }
 
 }  // namespace pelomir

@@ -11,6 +11,7 @@ struct System;
 void seed_random(System& system, double seed);
 // state := state * 134775813 + 1 (mod 2^32); returns (state >> 1) / 2^31.
 double random_fraction(System& system);
-double floor(double value);
+// 1 + the whole part of random_fraction() x count: 1 to count.
+int random_index(System& system, int count);
 
 }  // namespace pelomir

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "draw/screen.h"
-#include "platform/machine.h"
+#include "machine/machine.h"
 #include "services/keyboard.h"
 #include "services/music.h"
 

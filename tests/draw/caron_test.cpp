@@ -7,10 +7,10 @@
 
 #include <cstdint>
 
-#include "draw/font.h"
 #include "draw/images.h"
 #include "draw/screen.h"
-#include "services/text.h"
+#include "draw/text.h"
+#include "support/glyphs.h"
 
 namespace pelomir {
 namespace {
@@ -95,15 +95,10 @@ TEST_F(CaronMarks, StampReplacesItsRectangleAndEraseLeavesTheRestAlone) {
 // `first_line` down.
 void expect_glyph(const GraphicsScreen& screen, int row, int column,
                   char capital, int colour, int first_line) {
-  const Glyph& glyph = font_8x16[static_cast<std::uint8_t>(capital)];
-  for (int j = first_line; j < 16; ++j) {
-    for (int i = 0; i < 8; ++i) {
-      const bool on = (glyph[static_cast<std::size_t>(j)] >> (7 - i)) & 1;
-      ASSERT_EQ(pixel_at(screen, 8 * (column - 1) + i, 16 * (row - 1) + j),
-                on ? colour : 0)
-          << capital << " line " << j << " pixel " << i;
-    }
-  }
+  ASSERT_TRUE(cell_shows(screen, row, column,
+                         static_cast<std::uint8_t>(capital), colour,
+                         first_line))
+      << capital << " at row " << row << ", column " << column;
 }
 
 TEST_F(CaronMarks, WordLetterIsItsCapitalWithAMarkOnlyForCarons) {

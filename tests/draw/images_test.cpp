@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <string>
 
-#include "draw/font.h"
 #include "draw/screen.h"
-#include "draw/screenshot.h"
+#include "replay/screenshot.h"
+#include "support/glyphs.h"
 
 namespace pelomir {
 namespace {
@@ -85,10 +85,9 @@ TEST_F(PreparedImages, CaronMarksAreOneVInTwoColoursAndABlank) {
 }
 
 TEST_F(PreparedImages, QuestionMarksAreTheGlyphWithoutItsEdgeLines) {
-  const Glyph& glyph = font_8x16['?'];
   for (int y = 0; y < 14; ++y) {
     for (int x = 0; x < 8; ++x) {
-      const bool on = (glyph[static_cast<std::size_t>(y + 1)] >> (7 - x)) & 1;
+      const bool on = glyph_bit('?', y + 1, x);
       EXPECT_EQ(image_pixel(images.question_red, x, y), on ? 4 : 0)
           << x << "," << y;
       EXPECT_EQ(image_pixel(images.question_yellow, x, y), on ? 14 : 0)

@@ -8,17 +8,10 @@
 #include <string>
 
 #include "draw/screen.h"
+#include "support/test_support.h"
 
 namespace pelomir {
 namespace {
-
-int count_lit(const GraphicsScreen& screen) {
-  int lit = 0;
-  for (const std::uint8_t p : screen.pixels) {
-    lit += p != 0 ? 1 : 0;
-  }
-  return lit;
-}
 
 GraphicsScreen scribbled_screen() {
   GraphicsScreen screen;
@@ -35,7 +28,7 @@ GraphicsScreen scribbled_screen() {
 TEST(OpenScreen, StartsBlackWithWhiteColoursAtTheCentre) {
   GraphicsScreen screen = scribbled_screen();
   open_screen(screen);
-  EXPECT_EQ(count_lit(screen), 0);
+  EXPECT_EQ(lit_pixels(screen).size(), 0U);
   EXPECT_EQ(screen.cursor.row, 1);
   EXPECT_EQ(screen.cursor.column, 1);
   EXPECT_EQ(screen.cursor.colour, 15);
@@ -49,7 +42,7 @@ TEST(OpenScreen, StartsBlackWithWhiteColoursAtTheCentre) {
 TEST(ClearScreen, BlanksAndHomesButKeepsTheColours) {
   GraphicsScreen screen = scribbled_screen();
   clear_screen(screen);
-  EXPECT_EQ(count_lit(screen), 0);
+  EXPECT_EQ(lit_pixels(screen).size(), 0U);
   EXPECT_EQ(screen.cursor.row, 1);
   EXPECT_EQ(screen.cursor.column, 1);
   EXPECT_EQ(screen.cursor.colour, 3);
@@ -65,14 +58,14 @@ TEST(SetPixel, SetsOnePixelAndMovesThePointEvenOffTheScreen) {
   open_screen(screen);
   set_pixel(screen, 639, 479, 14);
   EXPECT_EQ(pixel_at(screen, 639, 479), 14);
-  EXPECT_EQ(count_lit(screen), 1);
+  EXPECT_EQ(lit_pixels(screen).size(), 1U);
   EXPECT_EQ(screen.point_x, 639);
   EXPECT_EQ(screen.point_y, 479);
 
   for (const auto& [x, y] : {std::array{-1, 0}, std::array{640, 0},
                              std::array{0, -1}, std::array{0, 480}}) {
     set_pixel(screen, x, y, 2);
-    EXPECT_EQ(count_lit(screen), 1) << x << "," << y;
+    EXPECT_EQ(lit_pixels(screen).size(), 1U) << x << "," << y;
     EXPECT_EQ(screen.point_x, x);
     EXPECT_EQ(screen.point_y, y);
   }
@@ -117,14 +110,14 @@ TEST(FillBox, IsClippedToTheScreen) {
   GraphicsScreen screen;
   open_screen(screen);
   fill_box(screen, -100, 470, 2, 5000, 1);
-  EXPECT_EQ(count_lit(screen), 3 * 10);
+  EXPECT_EQ(lit_pixels(screen).size(), 3U * 10U);
   EXPECT_EQ(pixel_at(screen, 2, 479), 1);
   EXPECT_EQ(pixel_at(screen, 0, 470), 1);
   EXPECT_EQ(pixel_at(screen, 3, 470), 0);
 
   fill_box(screen, 700, 10, 800, 20, 1);
   fill_box(screen, 10, -50, 20, -1, 1);
-  EXPECT_EQ(count_lit(screen), 3 * 10);
+  EXPECT_EQ(lit_pixels(screen).size(), 3U * 10U);
   EXPECT_EQ(screen.point_x, 20);
   EXPECT_EQ(screen.point_y, -1);
 }

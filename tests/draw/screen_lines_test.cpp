@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "draw/screen.h"
-#include "test_support.h"
+#include "support/test_support.h"
 
 namespace pelomir {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "draw/screen.h"
 #include "services/program_end.h"
-#include "test_support.h"
+#include "support/test_support.h"
 
 namespace pelomir {
 namespace {

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "draw/screen.h"
-#include "draw/screenshot.h"
 #include "platform/sdl/sdl_machine.h"
+#include "replay/screenshot.h"
 #include "services/keyboard.h"
 #include "services/music.h"
 #include "services/program_end.h"

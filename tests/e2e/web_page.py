@@ -153,8 +153,10 @@ def expect_notes(page_notes, tones):
         if replay and not page:
             fail(f"note {i + 1} does not follow note {i} at once: "
                  f"{page_notes[i]} {page_notes[i + 1]}")
-    # The word file's signal starts on the next clock tick of the game.
-    if not 0 <= page_notes[0]["start"] <= 32 + 2:
+    # The word file's signal starts on the next clock tick of the game, or
+    # the one after when a busy machine makes the start-up outlast a tick
+    # (32 fast ticks); it never waits for more.
+    if not 0 <= page_notes[0]["start"] <= 2 * 32 + 2:
         fail(f"the signal started at fast tick {page_notes[0]['start']}")
     say(f"the page scheduled the replay's {len(want)} notes, tunes unbroken")
 

@@ -8,8 +8,9 @@
 #include <string_view>
 
 #include "draw/caron.h"
-#include "game/game_test_support.h"
+#include "game/round_layout.h"
 #include "services/program_end.h"
+#include "support/game_test_support.h"
 
 namespace pelomir {
 namespace {
@@ -77,7 +78,7 @@ TEST_P(WinTexts, ShowTheResultLineForTheMistakes) {
   EXPECT_EQ(cell_text(p, 18, 10, 9), "CESTITAM!");
   EXPECT_EQ(cell_colour(p, 18, 11), 11);
   EXPECT_EQ(pixel_of(p, caron_mark_x(10), caron_mark_y(18) + 1), 11);
-  const int result_colour = c.mistakes < 6 ? 14 : 11;
+  const int result_colour = c.mistakes < figure_gone_mistakes ? 14 : 11;
   if (c.mistakes < 2) {
     EXPECT_EQ(cell_text(p, 20, 3, static_cast<int>(c.line_before_count.size())),
               c.line_before_count);
@@ -91,13 +92,17 @@ TEST_P(WinTexts, ShowTheResultLineForTheMistakes) {
   }
   EXPECT_EQ(cell_colour(p, 20, 5), result_colour);
   EXPECT_EQ(pixel_of(p, 3, 300), 14);  // the frame round the win
-  if (c.mistakes < 6) {
+  if (c.mistakes < figure_gone_mistakes) {
     // The balloon drawn again runs through the outer two cells.
     EXPECT_EQ(cell_text(p, 14, 42, 1), "!");
     EXPECT_EQ(cell_colour(p, 14, 42), 14);
   } else {
+    // The balloon runs through the cells' bottom lines and the "!".
+    EXPECT_EQ(cell_text(p, 9, 71, 2, 13), "UH");
+    EXPECT_EQ(pixel_of(p, 8 * 72 + 3, 16 * 8 + 4), 11);  // the "!" stem
     EXPECT_EQ(cell_colour(p, 9, 71), 11);
     EXPECT_EQ(pixel_of(p, 557, 151), 7);  // the tail of the balloon
+    EXPECT_NE(cell_text(p, 14, 41, 3), "*!#");
   }
 }
 
@@ -107,6 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
                       WinCase{1, "b", "UGANIL SI Z ENO SAMO NAPAKO", ""},
                       WinCase{2, "bd", " UGANIL SI Z ", " NAPAKAMI!"},
                       WinCase{3, "bdf", " UGANIL SI S ", " NAPAKAMI!"},
+                      WinCase{6, "bdfghj", " UGANIL SI S ", " NAPAKAMI!"},
                       WinCase{7, "bdfghjl", " UGANIL SI S ", " NAPAKAMI!"}),
     [](const ::testing::TestParamInfo<WinCase>& param) {
       return "m" + std::to_string(param.param.mistakes);
@@ -182,6 +188,80 @@ TEST_F(GamePlay, ShortWordsLockFewerVowels) {
   EXPECT_EQ(first_round(two)["outcome"], "won");
   EXPECT_EQ(first_round(two)["mistakes"], 1);
 }
+
+struct HintCase {
+  std::string word;
+  std::string letters;  // typed before the prompt is read
+  std::string hint;
+};
+
+void PrintTo(const HintCase& c, std::ostream* os) {
+  *os << c.word << " after \"" << c.letters << "\"";
+}
+
+class VowelHint : public GamePlay,
+                  public ::testing::WithParamInterface<HintCase> {};
+
+// The hint tells the rule for the letter about to be read: vowels are
+// allowed from the letter right after the last locked one.
+TEST_P(VowelHint, TellsWhetherTheNextLetterMayBeAVowel) {
+  const HintCase& c = GetParam();
+  write_words(c.word + "\r\n");
+  const Replay run = replay(std::string(start) + keys(c.letters));
+  EXPECT_EQ(first_round(run)["outcome"], "unfinished");
+  EXPECT_EQ(cell_text(run.screen(), 8, 24, 12), c.hint);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Letters, VowelHint,
+    ::testing::Values(HintCase{"KRTOLA", "", "ne A E I O U"},
+                      HintCase{"KRTOLA", "krt", "ne A E I O U"},
+                      HintCase{"KRTOLA", "krtl", " LAHKO VSE! "},
+                      HintCase{"KRTA", "k", "ne A E I O U"},
+                      HintCase{"KRTA", "kr", "ne A E I O U"},
+                      HintCase{"KRTA", "krb", " LAHKO VSE! "},
+                      HintCase{"AB", "b", " LAHKO VSE! "},
+                      HintCase{"A", "", " LAHKO VSE! "}),
+    [](const ::testing::TestParamInfo<HintCase>& param) {
+      return param.param.word + "_after" +
+             std::to_string(param.param.letters.size());
+    });
+
+struct PromptKeyCase {
+  std::string name;
+  std::string key;    // as a script names it
+  std::string shown;  // in the mistakes row; "" when the key is ignored
+};
+
+void PrintTo(const PromptKeyCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class PromptKeys : public GamePlay,
+                   public ::testing::WithParamInterface<PromptKeyCase> {};
+
+// The codes the prompt accepts run from ! (33) to | (124).
+TEST_P(PromptKeys, AcceptTheCodesFromExclamationToBar) {
+  const PromptKeyCase& c = GetParam();
+  write_words("KRT\r\n");
+  const Replay run = replay(std::string(start) + key(c.key));
+  const bool accepted = !c.shown.empty();
+  EXPECT_EQ(run.count_divisor(letter_tone_divisor), accepted ? 1 : 0);
+  EXPECT_EQ(first_round(run)["mistakes"], accepted ? 1 : 0);
+  EXPECT_EQ(cell_text(run.screen(), 15, 12, 1), accepted ? c.shown : " ");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, PromptKeys,
+    ::testing::Values(PromptKeyCase{"Exclamation", "!", "!"},
+                      PromptKeyCase{"Quote", "\"", "\""},
+                      PromptKeyCase{"Digit", "7", "7"},
+                      PromptKeyCase{"Bar", "|", "|"},
+                      PromptKeyCase{"Space", "Space", ""},
+                      PromptKeyCase{"Tab", "Tab", ""}),
+    [](const ::testing::TestParamInfo<PromptKeyCase>& param) {
+      return param.param.name;
+    });
 
 TEST_F(GamePlay, PromptIgnoresKeysThatCannotBeLettersAndTakesDigits) {
   write_words("KRT\r\n");

@@ -10,11 +10,11 @@
 
 #include "draw/images.h"
 #include "game/game.h"
-#include "game/game_test_support.h"
-#include "platform/pc_keys.h"
+#include "machine/pc_keys.h"
 #include "platform/virtual/virtual_machine.h"
 #include "services/program_end.h"
 #include "services/system.h"
+#include "support/game_test_support.h"
 
 namespace pelomir {
 namespace {
@@ -95,7 +95,7 @@ TEST_F(Interlude, AfterAnEarlyWinTheFigureHopsUnderTheHighlight) {
     watched.press(letters);
     watched.shoot_every(0.05, 40);
     watched.run();
-    ASSERT_EQ(watched.game.reports.at(0).outcome, "won");
+    ASSERT_EQ(watched.game.reports.at(0).end, RoundEnd::Won);
     const Image& figure = watched.game.images.figure_image;
     int raised = 0;
     int standing = 0;

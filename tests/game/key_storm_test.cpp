@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "game/game_test_support.h"
+#include "support/game_test_support.h"
 
 namespace pelomir {
 namespace {

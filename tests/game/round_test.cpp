@@ -12,9 +12,10 @@
 #include "draw/caron.h"
 #include "draw/images.h"
 #include "game/game.h"
-#include "game/game_test_support.h"
+#include "game/round_layout.h"
 #include "platform/virtual/virtual_machine.h"
 #include "services/system.h"
+#include "support/game_test_support.h"
 
 namespace pelomir {
 namespace {
@@ -55,6 +56,26 @@ TEST(ChooseWord, SameTextTwiceInTheListIsPlayedOnce) {
   }
   EXPECT_EQ(drawn, (std::multiset<std::string>{"KRT", "VOL"}));
   EXPECT_EQ(bench.game.played.words.size(), 2u);
+}
+
+// Every entry of a short list can come first, the last one too, and the
+// draws go on until each has been given.
+TEST(ChooseWord, DrawReachesTheLastEntryOfAShortList) {
+  Bench bench({"KRT", "VOL", "BRV"});
+  std::set<int> first_draws;
+  for (int run = 0; run < 60; ++run) {
+    bench.system.random_state = static_cast<std::uint32_t>(run * 104729);
+    bench.game.played = PlayedWords{};
+    ASSERT_TRUE(choose_word(bench.game));
+    first_draws.insert(bench.game.round.word_index);
+  }
+  ASSERT_EQ(first_draws, (std::set<int>{1, 2, 3}));
+  bench.game.played = PlayedWords{};
+  std::set<int> all_draws;
+  while (choose_word(bench.game)) {
+    all_draws.insert(bench.game.round.word_index);
+  }
+  EXPECT_EQ(all_draws, (std::set<int>{1, 2, 3}));
 }
 
 TEST(ChooseWord, FirstDrawOfSeedZeroIsTheFirstEntry) {
@@ -176,13 +197,13 @@ TEST(RoundScreen, ShowsHeadingPanelsCountersAndTheFigure) {
 
   EXPECT_EQ(cell_text(p, 14, 42, 1), "?");
   EXPECT_EQ(cell_colour(p, 14, 42), 14);
-  EXPECT_EQ(pixel_of(p, 336, 226), 7);
-  EXPECT_EQ(pixel_of(p, 332, 235), 7);
+  EXPECT_EQ(pixel_of(p, balloon_tail_x1, balloon_tail_y1), balloon_colour);
+  EXPECT_EQ(pixel_of(p, balloon_tail_x2, balloon_tail_y2), balloon_colour);
   const Image& figure = bench.game.images.figure_image;
   // Below the balloon and its tail, which the figure is stamped over.
   for (int y = 21; y < figure.height; y += 7) {
     for (int x = 0; x < figure.width; x += 3) {
-      EXPECT_EQ(pixel_of(p, 285 + x, 220 + y),
+      EXPECT_EQ(pixel_of(p, figure_home_x + x, figure_home_y + y),
                 figure.pixels[static_cast<std::size_t>(y * figure.width + x)]);
     }
   }

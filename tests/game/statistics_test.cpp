@@ -8,12 +8,12 @@
 #include <ostream>
 #include <string>
 
+#include "draw/text.h"
 #include "game/game.h"
-#include "game/game_test_support.h"
 #include "platform/virtual/virtual_machine.h"
 #include "services/program_end.h"
 #include "services/system.h"
-#include "services/text.h"
+#include "support/game_test_support.h"
 
 namespace pelomir {
 namespace {

@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "game/game.h"
-#include "game/game_test_support.h"
 #include "game/word_list.h"
-#include "platform/code_page.h"
-#include "platform/pc_keys.h"
+#include "machine/code_page.h"
+#include "machine/pc_keys.h"
 #include "platform/virtual/virtual_machine.h"
 #include "services/program_end.h"
 #include "services/system.h"
+#include "support/game_test_support.h"
 
 namespace pelomir {
 namespace {

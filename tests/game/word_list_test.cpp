@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "game/game_test_support.h"
 #include "game/word_file.h"
 #include "platform/virtual/virtual_machine.h"
 #include "services/program_end.h"
 #include "services/system.h"
+#include "support/game_test_support.h"
 
 namespace pelomir {
 namespace {
@@ -87,7 +87,9 @@ const SyntaxCase syntax_cases[] = {
     {"dj_signs_stay", "\\|\r\n", {"\\|"}},
     {"digits_and_signs_stay", "R2-D2\r\n", {"R2-D2"}},
     // Mends of the reader.
-    {"small_letters_read_as_capitals", "hisa\r\nvrtec\r\n", {"HIsA", "VRTEc"}},
+    // An entry with small letters other than c, s and z is written as
+    // people write today: all its small letters are plain letters.
+    {"small_letters_read_as_capitals", "hisa\r\nvrtec\r\n", {"HISA", "VRTEC"}},
     {"trailing_blanks_are_the_end", "A\r\n   ", {"A"}},
     {"trailing_blanks_and_ctrl_z_are_the_end", "A\r\n  \x1a", {"A"}},
     {"only_blanks", "     ", {}},
@@ -320,14 +322,9 @@ class AddWord : public GameDirTest {
  protected:
   WordList loaded(const std::string& bytes) {
     write_words(bytes);
-    WordList words;
-    words.file_path = word_path();
-    const std::vector<std::string> entries = *read_word_file(word_path());
-    for (const std::string& entry : entries) {
-      ++words.word_count;
-      words.entries[static_cast<std::size_t>(words.word_count)] = entry;
-    }
-    return words;
+    Loader loader(word_path());
+    loader.load();
+    return loader.words;
   }
 
   std::optional<ProgramEnded> add_failing(WordList& words,
@@ -375,6 +372,8 @@ TEST_F(AddWord, MissingFileIsCreated) {
   EXPECT_EQ(words_on_disk(), "VOL\r\n");
 }
 
+// A file of 2999 entries is as long as a run reads: a word appended there
+// would never be read back, so it is played but not written.
 TEST_F(AddWord, FullListStoresAndWritesNothing) {
   std::string bytes;
   for (int i = 1; i <= 2999; ++i) {
@@ -384,10 +383,11 @@ TEST_F(AddWord, FullListStoresAndWritesNothing) {
   ASSERT_EQ(words.word_count, 2999);
   EXPECT_EQ(add_word(words, "ZADNJA").kind, AddWordOutcome::Added);
   EXPECT_EQ(words.word_count, 3000);
+  EXPECT_EQ(words.entries[3000], "ZADNJA");
   const AddWordOutcome full = add_word(words, "PREVEC");
   EXPECT_EQ(full.kind, AddWordOutcome::Full);
   EXPECT_EQ(words.word_count, 3000);
-  EXPECT_EQ(words_on_disk(), bytes + "ZADNJA\r\n");
+  EXPECT_EQ(words_on_disk(), bytes);
 }
 
 struct AppendCase {
@@ -402,17 +402,18 @@ void PrintTo(const AppendCase& c, std::ostream* os) {
 }
 
 // The new word never glues to a last line without a line end, and goes
-// in at the first Ctrl-Z with what followed it kept behind a Ctrl-Z.
+// in at the first Ctrl-Z with what followed it kept behind a Ctrl-Z; a
+// Ctrl-Z that is the file's last byte is written over.
 const AppendCase append_cases[] = {
     {"line_end", "ABC\r\n", "ABC\r\nXYZ\r\n"},
     {"no_line_end", "ABC", "ABC\r\nXYZ\r\n"},
     {"lone_lf", "ABC\n", "ABC\nXYZ\r\n"},
     {"empty", "", "XYZ\r\n"},
     {"byte_order_mark_only", "\xEF\xBB\xBF", "\xEF\xBB\xBFXYZ\r\n"},
-    {"ctrl_z_at_end", "ABC\r\n\x1a", "ABC\r\nXYZ\r\n\x1a"},
+    {"ctrl_z_at_end", "ABC\r\n\x1a", "ABC\r\nXYZ\r\n"},
     {"ctrl_z_with_rest", "ABC\r\n\x1aREST", "ABC\r\nXYZ\r\n\x1aREST"},
     {"ctrl_z_after_word", "ABC\x1a\x1aREST", "ABC\r\nXYZ\r\n\x1a\x1aREST"},
-    {"only_ctrl_z", "\x1a", "XYZ\r\n\x1a"},
+    {"only_ctrl_z", "\x1a", "XYZ\r\n"},
 };
 
 class AddWordBytes : public GameDirTest,
@@ -491,7 +492,8 @@ void add_past_the_size_limit(const std::string& path, rlim_t limit) {
 TEST_F(AddWord, FullDiskEndsTheProgramAndTheFileKeepsItsBytes) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   for (const std::string& before :
-       {std::string("KRT\r\n"), std::string("KRT\r\n\x1aREST")}) {
+       {std::string("KRT\r\n"), std::string("KRT\r\n\x1aREST"),
+        "KRT\r\n\x1a" + std::string(200000, 'R')}) {
     write_words(before);
     EXPECT_EXIT(add_past_the_size_limit(word_path(), before.size() + 3),
                 ::testing::ExitedWithCode(error_disk_full), "");

@@ -67,15 +67,26 @@ TEST_F(RandomTest, StateWrapsModulo32BitsAndStaysBelowOne) {
   }
 }
 
-TEST(Floor, RoundsDownOnTheExactValue) {
+// The draw's index rounds down on the exact fraction: the state before
+// each case gives the fraction named, so the last index is reached just
+// below 1 and a half lands on the exact middle.
+TEST_F(RandomTest, IndexRoundsDownOnTheExactFraction) {
   struct Case {
-    double value;
-    double expected;
+    std::uint32_t state;
+    int count;
+    int expected;
   };
-  for (const Case c :
-       {Case{-0.5, -1.0}, Case{3.75, 3.0}, Case{-3.0, -3.0}, Case{0.0, 0.0},
-        Case{2.9999999, 2.0}, Case{-1e-300, -1.0}}) {
-    EXPECT_EQ(pelomir::floor(c.value), c.expected) << c.value;
+  for (const Case c : {
+           Case{0U, 3, 1},           // fraction 0
+           Case{0x4D60AE66U, 3, 3},  // fraction 1 - 2^-31
+           Case{0x4D60AE66U, 2999, 2999},
+           Case{0xA6B05733U, 2, 2},  // fraction exactly 0.5
+           Case{0xCD60AE66U, 2, 1},  // fraction just below 0.5
+           Case{0xA6B05733U, 1, 1},
+       }) {
+    system.random_state = c.state;
+    EXPECT_EQ(random_index(system, c.count), c.expected)
+        << std::hex << c.state << std::dec << " of " << c.count;
   }
 }
 

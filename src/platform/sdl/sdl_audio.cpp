@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/sdl/real_clock.h"
+#include "machine/real_clock.h"
 
 namespace pelomir {
 namespace {
@@ -23,6 +23,19 @@ constexpr Uint16 wanted_samples = 1024;
 // The last edges of a note ring on for a few samples after it ends.
 constexpr std::uint64_t tail_fast_ticks = 2;
 const char* const silent_driver = "dummy";
+constexpr int full_volume_percent = 100;
+
+// The loudness: the amplitude scales linearly with the volume.
+void scale_samples(std::int16_t* samples, std::size_t count,
+                   int volume_percent) {
+  if (volume_percent == full_volume_percent) {
+    return;
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    samples[i] = static_cast<std::int16_t>(samples[i] * volume_percent /
+                                           full_volume_percent);
+  }
+}
 
 StreamFormat stream_format_of(const SDL_AudioSpec& spec) {
   StreamFormat format;
@@ -45,7 +58,12 @@ std::uint64_t fast_ticks_of_samples(std::uint64_t samples, int rate_hz) {
 
 }  // namespace
 
-SdlAudio::SdlAudio(std::uint64_t now_fast_ticks) {
+SdlAudio::SdlAudio(std::uint64_t now_fast_ticks, int volume_percent)
+    : volume_percent_(std::clamp(volume_percent, 0, full_volume_percent)) {
+  // Silence asked for: not even SDL's audio starts.
+  if (volume_percent_ == 0) {
+    return;
+  }
   if (open_device(now_fast_ticks)) {
     return;
   }
@@ -116,6 +134,7 @@ void SDLCALL SdlAudio::fill(void* user, Uint8* stream, int length) {
     std::fill_n(audio.mono_.begin(), frames, std::int16_t{0});
   } else {
     audio.wave_->render(audio.mono_.data(), frames);
+    scale_samples(audio.mono_.data(), frames, audio.volume_percent_);
   }
   write_stream(audio.output_.format, audio.mono_.data(), frames, stream);
 }

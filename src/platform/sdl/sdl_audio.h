@@ -8,17 +8,18 @@
 #include <memory>
 #include <vector>
 
-#include "platform/machine.h"
+#include "machine/machine.h"
+#include "machine/square_wave.h"
 #include "platform/sdl/sdl_machine.h"
-#include "platform/square_wave.h"
 
 namespace pelomir {
 
 class SdlAudio {
  public:
   // Opens the sound device as of the game's clock `now_fast_ticks`. With
-  // no device it falls back to SDL's silent driver; it never fails.
-  explicit SdlAudio(std::uint64_t now_fast_ticks);
+  // no device it falls back to SDL's silent driver; it never fails. The
+  // samples are scaled to `volume_percent`; at 0 no device is opened.
+  explicit SdlAudio(std::uint64_t now_fast_ticks, int volume_percent = 100);
   ~SdlAudio();
   SdlAudio(const SdlAudio&) = delete;
   SdlAudio& operator=(const SdlAudio&) = delete;
@@ -45,6 +46,7 @@ class SdlAudio {
   std::uint64_t buffer_fast_ticks_ = 0;
   std::uint64_t timeline_end_fast_tick_ = 0;
   bool audio_started_ = false;
+  int volume_percent_ = 100;
 };
 
 }  // namespace pelomir

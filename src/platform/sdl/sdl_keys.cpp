@@ -5,7 +5,7 @@
 
 #include <array>
 
-#include "platform/code_page.h"
+#include "machine/code_page.h"
 
 namespace pelomir {
 namespace {

@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/machine.h"
+#include "machine/machine.h"
 
 namespace pelomir {
 

@@ -14,13 +14,13 @@
 #include <string_view>
 #include <system_error>
 
-#include "platform/code_page.h"
-#include "platform/sdl/real_clock.h"
+#include "machine/code_page.h"
+#include "machine/real_clock.h"
+#include "machine/square_wave.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/sdl_video.h"
 #include "platform/sdl/trace.h"
-#include "platform/square_wave.h"
 
 namespace pelomir {
 namespace {
@@ -40,6 +40,7 @@ constexpr std::uint64_t pump_interval_fast_ticks = 58;  // about 0.1 s
 // SDL's drivers that show nothing: a game window on them is invisible.
 constexpr std::string_view invisible_video_drivers[] = {"offscreen", "dummy",
                                                         "evdev"};
+constexpr const char* window_class = "pelomir";
 
 // The speaker's table of band-limited edges takes milliseconds to build;
 // built on a thread of its own while the window opens, it is ready when
@@ -64,6 +65,19 @@ bool environment_has(const char* name) {
 void default_hint(const char* hint, const char* variable, const char* value) {
   if (!environment_has(variable) && SDL_GetHint(hint) == nullptr) {
     SDL_SetHint(hint, value);
+  }
+}
+
+// The window's X11 class, which desktops match with the menu entry's
+// StartupWMClass, unless the user chose one. SDL reads it when its video
+// starts: SDL 2 from the environment, later versions from the hint.
+void set_window_class() {
+  constexpr const char* variable = "SDL_VIDEO_X11_WMCLASS";
+#ifdef SDL_HINT_VIDEO_X11_WMCLASS
+  default_hint(SDL_HINT_VIDEO_X11_WMCLASS, variable, window_class);
+#endif
+  if (!environment_has(variable)) {
+    setenv(variable, window_class, 1);
   }
 }
 
@@ -100,6 +114,7 @@ class VideoSubsystem {
     default_hint(SDL_HINT_RENDER_DRIVER, "SDL_RENDER_DRIVER", "software");
     default_hint(SDL_HINT_FRAMEBUFFER_ACCELERATION,
                  "SDL_FRAMEBUFFER_ACCELERATION", "0");
+    set_window_class();
     const bool driver_chosen = environment_has("SDL_VIDEODRIVER");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       const std::string why = SDL_GetError();
@@ -141,11 +156,12 @@ std::string desktop_text(std::string_view bytes) {
 }
 
 struct SdlMachine::Impl {
-  Impl()
+  explicit Impl(const SdlStartOptions& options)
       : start_fast_ticks(fast_ticks_from_day_ns(local_day_ns())),
         start_counter(SDL_GetPerformanceCounter()),
         counter_hz(SDL_GetPerformanceFrequency()),
-        audio(now()) {
+        video(options.fullscreen),
+        audio(now(), options.volume_percent) {
     SDL_StartTextInput();
     trace.mark("ready");
   }
@@ -251,7 +267,8 @@ struct SdlMachine::Impl {
   bool closing = false;
 };
 
-SdlMachine::SdlMachine() : impl_(std::make_unique<Impl>()) {}
+SdlMachine::SdlMachine(const SdlStartOptions& options)
+    : impl_(std::make_unique<Impl>(options)) {}
 
 SdlMachine::~SdlMachine() = default;
 
@@ -320,6 +337,23 @@ void SdlMachine::show_fatal_error(int error_number,
       "Napaka " + std::to_string(error_number) + ": " + desktop_text(message);
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Pelomir", text.c_str(),
                            impl_->video.window());
+}
+
+void SdlMachine::set_window_icon(int size,
+                                 const std::vector<std::uint8_t>& rgba) {
+  if (size <= 0 || rgba.size() != static_cast<std::size_t>(size) * size * 4) {
+    return;
+  }
+  // SDL copies the pixels into the window's icon; the surface only lends
+  // them for the call.
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+      const_cast<std::uint8_t*>(rgba.data()), size, size, 32, size * 4,
+      SDL_PIXELFORMAT_RGBA32);
+  if (icon == nullptr) {
+    return;
+  }
+  SDL_SetWindowIcon(impl_->video.window(), icon);
+  SDL_FreeSurface(icon);
 }
 
 SoundOutput SdlMachine::sound_output() const {

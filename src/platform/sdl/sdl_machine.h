@@ -8,8 +8,9 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "platform/machine.h"
+#include "machine/machine.h"
 #include "platform/sdl/stream_format.h"
 
 namespace pelomir {
@@ -27,10 +28,16 @@ struct SoundOutput {
   StreamFormat format;
 };
 
+// How the machine starts; the defaults are a window and full loudness.
+struct SdlStartOptions {
+  bool fullscreen = false;   // as Alt+Enter leaves it: desktop full screen
+  int volume_percent = 100;  // linear amplitude; 0 opens no sound device
+};
+
 class SdlMachine final : public Machine {
  public:
   // Opens the window and the sound; throws SdlStartError.
-  SdlMachine();
+  explicit SdlMachine(const SdlStartOptions& options = {});
   ~SdlMachine() override;
   SdlMachine(const SdlMachine&) = delete;
   SdlMachine& operator=(const SdlMachine&) = delete;
@@ -53,6 +60,10 @@ class SdlMachine final : public Machine {
   void show_fatal_error(int error_number, const std::string& message) override;
 
   SoundOutput sound_output() const;
+
+  // Gives the window its icon: a size x size square of RGBA bytes, row by
+  // row (the front end draws it). A buffer of any other length is ignored.
+  void set_window_icon(int size, const std::vector<std::uint8_t>& rgba);
 
  private:
   struct Impl;

@@ -16,12 +16,11 @@
 #include <SDL_syswm.h>
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <string>
 
-#include "draw/palette.h"
-#include "platform/sdl/changed_area.h"
+#include "machine/changed_area.h"
+#include "machine/palette.h"
 #include "platform/sdl/sdl_machine.h"
 
 namespace pelomir {
@@ -69,23 +68,6 @@ Uint32 texture_format(SDL_Window* window) {
   return SDL_PIXELFORMAT_ARGB8888;
 }
 
-// The palette conversion of one area only: a blink would otherwise
-// convert the whole screen for a few dozen pixels.
-void argb_of_area(const Pixels& pixels, const ScreenArea& area,
-                  std::uint32_t* argb) {
-  std::array<std::uint32_t, 16> colours{};
-  for (std::size_t i = 0; i < colours.size(); ++i) {
-    colours[i] = 0xFF000000u | palette_rgb[i];
-  }
-  for (int y = area.top; y <= area.bottom; ++y) {
-    const std::size_t row = static_cast<std::size_t>(y) * screen_width;
-    for (int x = area.left; x <= area.right; ++x) {
-      // The mask keeps a stray value from reading past the table.
-      argb[row + x] = colours[pixels[row + x] & 0x0F];
-    }
-  }
-}
-
 // Where the edge before screen pixel `at` lies in the window, for a
 // viewport that begins `offset` screen pixels in.
 int window_pixel(int offset, int at, float scale) {
@@ -113,9 +95,10 @@ int x11_connection_fd(SDL_Window* window) {
 
 }  // namespace
 
-SdlVideo::SdlVideo() : argb_(screen_width * screen_height, 0xFF000000u) {
+SdlVideo::SdlVideo(bool fullscreen)
+    : argb_(screen_width * screen_height, 0xFF000000u) {
   try {
-    open();
+    open(fullscreen);
   } catch (...) {
     release();
     throw;
@@ -126,7 +109,7 @@ SdlVideo::~SdlVideo() {
   release();
 }
 
-void SdlVideo::open() {
+void SdlVideo::open(bool fullscreen) {
   window_ = SDL_CreateWindow(
       window_title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
       screen_width, screen_height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
@@ -160,6 +143,11 @@ void SdlVideo::open() {
   connection_fd_ = x11_connection_fd(window_);
   SDL_ShowWindow(window_);
   SDL_RaiseWindow(window_);
+  // Full screen the way Alt+Enter makes it, from the window just shown,
+  // so that Alt+Enter brings back that window.
+  if (fullscreen) {
+    SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  }
   // Black until the game's first picture, which (the screen just opened)
   // is black too and so costs nothing more. The texture holds that black
   // picture; the window needs only clearing.
@@ -205,7 +193,10 @@ std::optional<ScreenArea> SdlVideo::show(const Pixels& pixels) {
   std::copy(pixels.begin() + first, pixels.begin() + end,
             shown_.begin() + first);
   for (const ScreenArea& area : areas) {
-    argb_of_area(pixels, area, argb_.data());
+    // Only the area: a blink would otherwise convert the whole screen for
+    // a few dozen pixels.
+    indexed_to_argb(pixels, area.left, area.top, area.right, area.bottom,
+                    argb_.data());
     const SDL_Rect rect = rect_of(area);
     SDL_UpdateTexture(texture_, &rect,
                       argb_.data() + rect.y * screen_width + rect.x,

@@ -8,15 +8,16 @@
 #include <optional>
 #include <vector>
 
-#include "platform/machine.h"
-#include "platform/sdl/changed_area.h"
+#include "machine/changed_area.h"
+#include "machine/machine.h"
 
 namespace pelomir {
 
 class SdlVideo {
  public:
-  // Needs SDL's video subsystem; throws SdlStartError.
-  SdlVideo();
+  // Needs SDL's video subsystem; throws SdlStartError. A window opened
+  // `fullscreen` covers the desktop as Alt+Enter leaves it.
+  explicit SdlVideo(bool fullscreen = false);
   ~SdlVideo();
   SdlVideo(const SdlVideo&) = delete;
   SdlVideo& operator=(const SdlVideo&) = delete;
@@ -34,7 +35,7 @@ class SdlVideo {
   int connection_fd() const { return connection_fd_; }
 
  private:
-  void open();
+  void open(bool fullscreen);
   void release();
   bool draw_on_surface(const std::vector<ScreenArea>& areas);
   void present_areas(const std::vector<ScreenArea>& areas);

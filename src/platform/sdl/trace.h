@@ -8,8 +8,8 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/machine.h"
-#include "platform/sdl/changed_area.h"
+#include "machine/changed_area.h"
+#include "machine/machine.h"
 
 namespace pelomir {
 

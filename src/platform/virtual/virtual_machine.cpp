@@ -20,8 +20,20 @@ std::uint64_t VirtualMachine::now_fast_ticks() {
 }
 
 void VirtualMachine::present(const Pixels& pixels) {
-  screen_ = pixels;
+  if (read_when_asked_) {
+    presented_ = &pixels;
+    screen_stale_ = true;
+  } else {
+    screen_ = pixels;
+  }
   ++presents_;
+}
+
+void VirtualMachine::keep_screen() const {
+  if (screen_stale_) {
+    screen_ = *presented_;
+    screen_stale_ = false;
+  }
 }
 
 std::optional<KeyEvent> VirtualMachine::poll_key() {
@@ -44,7 +56,10 @@ void VirtualMachine::wait_until(std::uint64_t fast_tick) {
     return;
   }
   if (actions_.empty() && end_when_done_) {
+    // The game only ends from here on: its last picture is kept before
+    // anything of the game goes away.
     closing_ = true;
+    keep_screen();
     return;
   }
   std::uint64_t target = fast_tick;
@@ -59,6 +74,9 @@ void VirtualMachine::wait_until(std::uint64_t fast_tick) {
           : start_fast_tick_ + elapsed_limit;
   target = std::min(target, limit_tick);
   now_ = std::max(now_, target);
+  if (now_ >= limit_tick) {
+    keep_screen();
+  }
 }
 
 void VirtualMachine::play_note(const Note& note) {
@@ -89,6 +107,11 @@ void VirtualMachine::set_time_limit(std::uint64_t fast_ticks) {
   time_limit_ = fast_ticks;
 }
 
+void VirtualMachine::read_screen_when_asked(bool on) {
+  keep_screen();
+  read_when_asked_ = on;
+}
+
 bool VirtualMachine::actions_done() const {
   return actions_.empty();
 }
@@ -98,6 +121,7 @@ std::uint64_t VirtualMachine::start_fast_tick() const {
 }
 
 const Pixels& VirtualMachine::screen() const {
+  keep_screen();
   return screen_;
 }
 

@@ -9,7 +9,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/machine.h"
+#include "machine/machine.h"
 
 namespace pelomir {
 
@@ -40,6 +40,12 @@ class VirtualMachine : public Machine {
   // After this much simulated time close_requested() turns true: a test
   // that forgot a key ends instead of hanging.
   void set_time_limit(std::uint64_t fast_ticks);
+  // Instead of copying every picture presented, keep where it is and copy
+  // it only when screen() is asked for (a shot, the end of a run). For a
+  // presenter whose pixels outlive the machine's use of them and change
+  // only while the game runs between two waits, as the game's screen does;
+  // the picture is also kept once the machine decides to close.
+  void read_screen_when_asked(bool on);
 
   bool actions_done() const;
   std::uint64_t start_fast_tick() const;
@@ -58,7 +64,15 @@ class VirtualMachine : public Machine {
   std::uint64_t time_limit_;
   std::deque<Scheduled> actions_;
   std::deque<KeyEvent> keys_;
-  Pixels screen_{};
+  // Copies the presenter's pixels into screen_ if they are not there yet.
+  void keep_screen() const;
+
+  // The last picture presented: screen_, or *presented_ while
+  // screen_stale_ says it has not been copied yet.
+  mutable Pixels screen_{};
+  const Pixels* presented_ = nullptr;
+  mutable bool screen_stale_ = false;
+  bool read_when_asked_ = false;
   std::uint64_t presents_ = 0;
   std::vector<Note> notes_;
   bool sound_stopped_ = false;

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/machine.h"
+#include "machine/machine.h"
 
 namespace pelomir {
 namespace {

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstddef>
 
-#include "draw/palette.h"
+#include "machine/palette.h"
 
 namespace pelomir {
 

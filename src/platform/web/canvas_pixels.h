@@ -1,12 +1,12 @@
 // The canvas's picture: the screen's palette numbers turned into the RGBA
 // bytes of an ImageData, one changed area at a time, through the screen's
-// one palette (draw/palette.h).
+// one palette (machine/palette.h).
 #pragma once
 
 #include <cstdint>
 
-#include "platform/machine.h"
-#include "platform/sdl/changed_area.h"
+#include "machine/changed_area.h"
+#include "machine/machine.h"
 
 namespace pelomir {
 

@@ -8,7 +8,9 @@
 #include <system_error>
 #include <version>
 
-#include "platform/web/shortest_double.h"
+// Beside this file: the web build puts it ahead of every library, each
+// with include roots of its own.
+#include "shortest_double.h"
 
 #if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 14000
 namespace std {

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/machine.h"
+#include "machine/machine.h"
 
 namespace pelomir {
 

@@ -8,8 +8,8 @@
 
 #include <array>
 
-#include "platform/code_page.h"
-#include "platform/pc_keys.h"
+#include "machine/code_page.h"
+#include "machine/pc_keys.h"
 
 namespace pelomir {
 namespace {

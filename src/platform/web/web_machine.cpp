@@ -13,9 +13,9 @@
 #include <cstdio>
 #include <string_view>
 
-#include "platform/code_page.h"
-#include "platform/sdl/changed_area.h"
-#include "platform/sdl/real_clock.h"
+#include "machine/changed_area.h"
+#include "machine/code_page.h"
+#include "machine/real_clock.h"
 #include "platform/web/canvas_fit.h"
 #include "platform/web/canvas_pixels.h"
 

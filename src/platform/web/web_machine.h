@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/machine.h"
+#include "machine/machine.h"
 #include "platform/web/note_schedule.h"
 #include "platform/web/web_keys.h"
 

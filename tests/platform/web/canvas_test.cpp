@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "draw/palette.h"
+#include "machine/palette.h"
 #include "platform/web/canvas_fit.h"
 #include "platform/web/canvas_pixels.h"
 

@@ -1,0 +1,259 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The one parser of both command lines. Options come in any order, as
+// "--name VALUE" or "--name=VALUE"; "--" ends them. The first --help,
+// --version or mistake decides, so nothing after a mistake is acted on.
+#include "options/options.h"
+
+#include <charconv>
+#include <string_view>
+
+#include "machine/machine.h"
+
+#ifndef PELOMIR_VERSION
+#error "PELOMIR_VERSION must be defined by the build"
+#endif
+
+namespace pelomir {
+namespace {
+
+enum class Name {
+  help,
+  version,
+  dir,
+  user_words,
+  fullscreen,
+  volume,
+  ticks,
+  wav
+};
+
+struct OptionSpec {
+  std::string_view text;
+  Name name;
+  bool takes_value;
+  bool for_game;
+  bool for_replay;
+};
+
+constexpr OptionSpec option_specs[] = {
+    {"--help", Name::help, false, true, true},
+    {"-h", Name::help, false, true, true},
+    {"--version", Name::version, false, true, true},
+    {"--dir", Name::dir, true, true, true},
+    {"--user-words", Name::user_words, false, true, true},
+    {"--fullscreen", Name::fullscreen, false, true, true},
+    {"--volume", Name::volume, true, true, false},
+    {"--ticks", Name::ticks, true, false, true},
+    {"--wav", Name::wav, true, false, true},
+};
+
+constexpr int max_volume_percent = 100;
+
+const OptionSpec* find_option(Program program, std::string_view text) {
+  for (const OptionSpec& spec : option_specs) {
+    const bool offered =
+        program == Program::game ? spec.for_game : spec.for_replay;
+    if (offered && spec.text == text) {
+      return &spec;
+    }
+  }
+  return nullptr;
+}
+
+// A whole decimal number up to `limit`, nothing before or after it.
+template <typename Number>
+bool read_number(const std::string& text, Number limit, Number& number) {
+  Number value{};
+  const char* const end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  // from_chars takes a minus sign for a signed number; a volume has none.
+  if (text.empty() || text.front() == '-' || error != std::errc{} ||
+      stop != end || value > limit) {
+    return false;
+  }
+  number = value;
+  return true;
+}
+
+CommandLine refused(std::string error) {
+  CommandLine line;
+  line.action = CommandLine::Action::refuse;
+  line.error = std::move(error);
+  return line;
+}
+
+// Applies one option with its value; "" when it was good, else the reason.
+std::string apply(const OptionSpec& spec, const std::string& value,
+                  CommandLine& line) {
+  switch (spec.name) {
+    case Name::help:
+      line.action = CommandLine::Action::help;
+      return "";
+    case Name::version:
+      line.action = CommandLine::Action::version;
+      return "";
+    case Name::dir:
+      if (line.user_words) {
+        return "--dir and --user-words cannot be used together";
+      }
+      if (value.empty()) {
+        return "--dir needs a value";
+      }
+      line.dir = value;
+      return "";
+    case Name::user_words:
+      if (!line.dir.empty()) {
+        return "--dir and --user-words cannot be used together";
+      }
+      line.user_words = true;
+      return "";
+    case Name::fullscreen:
+      line.fullscreen = true;
+      return "";
+    case Name::volume:
+      if (!read_number(value, max_volume_percent, line.volume_percent)) {
+        return "--volume must be a whole number from 0 to 100";
+      }
+      return "";
+    case Name::ticks:
+      if (!read_number(value, clock_ticks_per_day - 1,
+                       line.start_clock_ticks)) {
+        return "--ticks must be a whole number from 0 to 1573039";
+      }
+      return "";
+    case Name::wav:
+      if (value.empty()) {
+        return "--wav needs a value";
+      }
+      line.wav_path = value;
+      return "";
+  }
+  return "unknown option";
+}
+
+}  // namespace
+
+CommandLine parse_command_line(Program program,
+                               const std::vector<std::string>& args) {
+  CommandLine line;
+  bool options_ended = false;
+  bool have_script = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (!options_ended && arg == "--") {
+      options_ended = true;
+      continue;
+    }
+    // "-" alone is no option: the replay reads its script from stdin.
+    if (!options_ended && arg.size() > 1 && arg.front() == '-') {
+      const std::size_t equals =
+          arg.starts_with("--") ? arg.find('=') : std::string::npos;
+      const std::string text = arg.substr(0, equals);
+      const OptionSpec* spec = find_option(program, text);
+      if (spec == nullptr) {
+        return refused("unknown option " + text);
+      }
+      std::string value;
+      if (equals != std::string::npos) {
+        if (!spec->takes_value) {
+          return refused(text + " takes no value");
+        }
+        value = arg.substr(equals + 1);
+      } else if (spec->takes_value) {
+        if (i + 1 >= args.size()) {
+          return refused(text + " needs a value");
+        }
+        value = args[++i];
+      }
+      const std::string error = apply(*spec, value, line);
+      if (!error.empty()) {
+        return refused(error);
+      }
+      if (line.action != CommandLine::Action::run) {
+        return line;
+      }
+      continue;
+    }
+    if (program == Program::game) {
+      return refused("unexpected argument " + arg);
+    }
+    if (have_script) {
+      return refused("only one script, please");
+    }
+    line.script_path = arg;
+    have_script = true;
+  }
+  if (program == Program::replay && !have_script) {
+    return refused("no script given");
+  }
+  return line;
+}
+
+const char* program_name(Program program) {
+  return program == Program::game ? "pelomir" : "pelomir-replay";
+}
+
+std::string usage_text(Program program) {
+  if (program == Program::game) {
+    return "usage: pelomir [--dir DIR | --user-words] [--fullscreen] "
+           "[--volume N]\n"
+           "       pelomir --help | --version\n";
+  }
+  return "usage: pelomir-replay [--dir DIR | --user-words] [--ticks N] "
+         "[--wav FILE]\n"
+         "                      [--fullscreen] SCRIPT\n"
+         "       pelomir-replay --help | --version\n";
+}
+
+std::string help_text(Program program) {
+  static constexpr const char* words_options =
+      "  --dir DIR     read and write the word file BESEDE.TXT in DIR\n"
+      "                (default: the directory the program starts in)\n"
+      "  --user-words  keep BESEDE.TXT in the user's data directory,\n"
+      "                $XDG_DATA_HOME/pelomir (~/.local/share/pelomir when\n"
+      "                XDG_DATA_HOME is unset or not absolute), made on\n"
+      "                the first start\n";
+  static constexpr const char* end_options =
+      "  --help        show this help and end\n"
+      "  --version     show the version and end\n";
+  std::string text = usage_text(program);
+  if (program == Program::game) {
+    text += "The word game Pelomir in its window.\n";
+    text += words_options;
+    text +=
+        "  --fullscreen  start full screen (Alt+Enter switches)\n"
+        "  --volume N    loudness from 0 to 100 (default 100); 0 opens no\n"
+        "                sound device at all\n";
+    text += end_options;
+    text +=
+        "Exit status 0, 1 when the game ended with an error, 2 for a bad\n"
+        "command line.\n";
+    return text;
+  }
+  text += "The game on a virtual machine, driven by a key script.\n";
+  text += words_options;
+  text +=
+      "  --ticks N     the clock's tick count since midnight at the start,\n"
+      "                0 to 1573039 (default 0)\n"
+      "  --wav FILE    write what the speaker played, mono 16-bit 44100 Hz\n"
+      "  --fullscreen  accepted as the game takes it; the virtual screen\n"
+      "                has no window\n";
+  text += end_options;
+  text +=
+      "  SCRIPT        a file, or - for standard input; one command a line:\n"
+      "    wait S        S seconds of simulated time pass\n"
+      "    key K         one key: a character as typed, or Esc, Enter,\n"
+      "                  Backspace, Tab, Space, F1 to F10, Left, Right, Up,\n"
+      "                  Down, Home, End, Shift\n"
+      "    type TEXT     each character as a key, each followed by wait 1\n"
+      "    shot FILE     the screen now, as an indexed PNG\n"
+      "Prints one JSON line; exit status 0, 1 when the program ended with\n"
+      "an error, 2 for a bad script or command line.\n";
+  return text;
+}
+
+std::string version_text(Program program) {
+  return std::string(program_name(program)) + " " + PELOMIR_VERSION + "\n";
+}
+
+}  // namespace pelomir

@@ -1,0 +1,153 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The word file's directory. The user's data directory follows the XDG
+// base directory rules: a relative XDG_DATA_HOME is ignored, and what is
+// made there is private to the user (mode 0700).
+#include "options/word_directory.h"
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "game/word_list.h"
+
+namespace pelomir {
+namespace {
+
+constexpr const char* data_home_below_home = "/.local/share";
+constexpr const char* own_directory = "/pelomir";
+constexpr mode_t private_directory_mode = 0700;
+
+bool is_absolute(const char* path) {
+  return path != nullptr && path[0] == '/';
+}
+
+// `path` without the slashes at its end ("/" becomes "").
+std::string without_end_slashes(std::string path) {
+  while (!path.empty() && path.back() == '/') {
+    path.pop_back();
+  }
+  return path;
+}
+
+bool is_directory(const std::string& path) {
+  struct stat status {};
+  return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+// HOME, or when it is unset or not absolute the home directory of the
+// user's account.
+std::string home_directory() {
+  const char* home = std::getenv("HOME");
+  if (is_absolute(home)) {
+    return home;
+  }
+  long size = sysconf(_SC_GETPW_R_SIZE_MAX);
+  if (size <= 0) {
+    size = 16384;
+  }
+  std::vector<char> buffer(static_cast<std::size_t>(size));
+  passwd entry{};
+  passwd* found = nullptr;
+  if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 &&
+      found != nullptr && is_absolute(found->pw_dir)) {
+    return found->pw_dir;
+  }
+  return "";
+}
+
+std::string error_text(int error_number) {
+  return std::string(std::strerror(error_number)) + " (error " +
+         std::to_string(error_number) + ")";
+}
+
+}  // namespace
+
+std::string user_words_dir(const char* xdg_data_home, const char* home) {
+  if (is_absolute(xdg_data_home)) {
+    return without_end_slashes(xdg_data_home) + own_directory;
+  }
+  if (is_absolute(home)) {
+    return without_end_slashes(home) + data_home_below_home + own_directory;
+  }
+  return "";
+}
+
+int make_directories(const std::string& path, std::string& failed) {
+  if (is_directory(path)) {
+    return 0;
+  }
+  // Each directory from the top down; one that is there already (even
+  // where we may not write) is passed by.
+  std::size_t end = 0;
+  while (end != std::string::npos) {
+    end = path.find('/', end + 1);
+    const std::string prefix = path.substr(0, end);
+    if (prefix.empty() || prefix.back() == '/') {
+      continue;
+    }
+    if (mkdir(prefix.c_str(), private_directory_mode) != 0) {
+      const int error_number = errno;
+      if (is_directory(prefix)) {
+        continue;
+      }
+      failed = prefix;
+      return error_number == EEXIST ? ENOTDIR : error_number;
+    }
+  }
+  return 0;
+}
+
+WordDirectory find_word_directory(const CommandLine& line) {
+  WordDirectory found;
+  if (!line.dir.empty()) {
+    found.path = line.dir;
+    struct stat status {};
+    if (stat(line.dir.c_str(), &status) != 0) {
+      found.error = "--dir " + line.dir + ": " + error_text(errno);
+      found.exit_status = 2;
+    } else if (!S_ISDIR(status.st_mode)) {
+      found.error = "--dir " + line.dir + ": " + error_text(ENOTDIR);
+      found.exit_status = 2;
+    }
+    return found;
+  }
+  if (!line.user_words) {
+    return found;
+  }
+  const std::string home = home_directory();
+  found.path = user_words_dir(std::getenv("XDG_DATA_HOME"),
+                              home.empty() ? nullptr : home.c_str());
+  if (found.path.empty()) {
+    found.error =
+        "--user-words: neither XDG_DATA_HOME nor HOME names an absolute "
+        "directory, and the user account has no home directory";
+    found.exit_status = 1;
+    return found;
+  }
+  std::string failed;
+  const int error_number = make_directories(found.path, failed);
+  if (error_number != 0) {
+    found.error =
+        "cannot make the directory " + found.path + " for the word file";
+    if (failed != found.path) {
+      found.error += " (at " + failed + ")";
+    }
+    found.error += ": " + error_text(error_number);
+    found.exit_status = 1;
+  }
+  return found;
+}
+
+std::string word_file_path(const std::string& dir) {
+  if (dir.empty()) {
+    return word_file_name;
+  }
+  return without_end_slashes(dir) + "/" + word_file_name;
+}
+
+}  // namespace pelomir

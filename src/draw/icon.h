@@ -1,0 +1,19 @@
+// The game's icon: the little man's head, drawn with the game's own image
+// set-up and scaled onto an opaque tile. The build writes it as the
+// desktop icons; the window gets the same pixels at start.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace pelomir {
+
+constexpr int smallest_icon_size = 8;
+constexpr int largest_icon_size = 1024;
+
+// A size x size square, row by row, four bytes a pixel (R, G, B, A;
+// every pixel opaque). An empty result for a size outside
+// smallest_icon_size..largest_icon_size.
+std::vector<std::uint8_t> draw_icon_rgba(int size);
+
+}  // namespace pelomir

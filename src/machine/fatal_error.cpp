@@ -1,0 +1,13 @@
+// A failure that is not trapped: it unwinds to the front end, which
+// closes the machine and reports the error number.
+#include "machine/fatal_error.h"
+
+#include <utility>
+
+namespace pelomir {
+
+void fatal_error(int error_number, std::string message) {
+  throw ProgramEnded{error_number, std::move(message), false};
+}
+
+}  // namespace pelomir

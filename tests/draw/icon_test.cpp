@@ -1,0 +1,105 @@
+// The icon: an opaque square at every size the desktop asks for, the tile
+// and its rim in the game's colours, and the little man's face a bright
+// disc in the middle, so that the head reads on a dark and a light panel.
+#include "draw/icon.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace pelomir {
+namespace {
+
+constexpr std::uint32_t light_red = 0xFF5555;  // the rim, palette 12
+constexpr std::uint32_t black = 0x000000;      // the tile, palette 0
+constexpr std::uint32_t yellow = 0xFFFF55;     // the face, palette 14
+constexpr std::uint32_t cyan = 0x55FFFF;       // the pupils, palette 11
+
+struct Icon {
+  int size = 0;
+  std::vector<std::uint8_t> rgba;
+
+  std::uint32_t rgb(int x, int y) const {
+    const std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * size + x) * 4];
+    return std::uint32_t{p[0]} << 16 | std::uint32_t{p[1]} << 8 | p[2];
+  }
+  int alpha(int x, int y) const {
+    return rgba[(static_cast<std::size_t>(y) * size + x) * 4 + 3];
+  }
+};
+
+Icon icon_of(int size) {
+  return {size, draw_icon_rgba(size)};
+}
+
+class IconSizes : public ::testing::TestWithParam<int> {};
+
+TEST_P(IconSizes, IsAnOpaqueSquare) {
+  const Icon icon = icon_of(GetParam());
+  ASSERT_EQ(icon.rgba.size(),
+            static_cast<std::size_t>(icon.size) * icon.size * 4);
+  for (int y = 0; y < icon.size; ++y) {
+    for (int x = 0; x < icon.size; ++x) {
+      ASSERT_EQ(icon.alpha(x, y), 255) << "at " << x << "," << y;
+    }
+  }
+}
+
+TEST_P(IconSizes, HasALightRedRimAroundABlackTile) {
+  const Icon icon = icon_of(GetParam());
+  const int last = icon.size - 1;
+  for (const auto& [x, y] :
+       {std::pair{0, 0}, {last, 0}, {0, last}, {last, last}}) {
+    EXPECT_EQ(icon.rgb(x, y), light_red) << "corner " << x << "," << y;
+  }
+  // Inside the rim, the corners of the tile are the game's black screen.
+  const int in = icon.size / 8;
+  for (const auto& [x, y] : {std::pair{in, in},
+                             {last - in, in},
+                             {in, last - in},
+                             {last - in, last - in}}) {
+    EXPECT_EQ(icon.rgb(x, y), black) << "tile at " << x << "," << y;
+  }
+}
+
+TEST_P(IconSizes, ShowsTheFaceAsAYellowDisc) {
+  const Icon icon = icon_of(GetParam());
+  // Both cheeks, below the eyes and either side of the nose.
+  const int y = icon.size * 9 / 16;
+  EXPECT_EQ(icon.rgb(icon.size * 5 / 16, y), yellow) << "left cheek";
+  EXPECT_EQ(icon.rgb(icon.size * 10 / 16, y), yellow) << "right cheek";
+}
+
+INSTANTIATE_TEST_SUITE_P(DesktopSizes, IconSizes,
+                         ::testing::Values(16, 24, 32, 48, 64, 128, 256),
+                         [](const auto& param_info) {
+                           return std::to_string(param_info.param) + "px";
+                         });
+
+TEST(Icon, KeepsTheGameColoursOfEyesAndMouthWhenLarge) {
+  const Icon icon = icon_of(256);
+  int pupils = 0;
+  int mouth = 0;
+  // Inside the rim only: the rim itself is light red too.
+  for (int y = 32; y < 224; ++y) {
+    for (int x = 32; x < 224; ++x) {
+      pupils += icon.rgb(x, y) == cyan;
+      mouth += icon.rgb(x, y) == light_red;
+    }
+  }
+  EXPECT_GT(pupils, 0);
+  EXPECT_GT(mouth, 0);
+}
+
+TEST(Icon, RefusesSizesOutsideItsRange) {
+  for (const int size :
+       {-1, 0, smallest_icon_size - 1, largest_icon_size + 1}) {
+    EXPECT_TRUE(draw_icon_rgba(size).empty()) << size;
+  }
+  EXPECT_FALSE(draw_icon_rgba(smallest_icon_size).empty());
+}
+
+}  // namespace
+}  // namespace pelomir
