@@ -23,7 +23,7 @@ from web_site import Site  # noqa: E402
 
 LOADS = 10
 STARTS = 10
-CPU_SECONDS = 10.0
+CPU_SECONDS = 30.0
 FRAME_MS = 1000.0 / 60.0
 WORDS = b"KRST\r\nTRSK\r\nSTRK\r\nRSKT\r\nSKRT\r\n"
 # Where a key's effect shows (x1, y1, x2, y2, ends included).
@@ -106,6 +106,8 @@ def measure(site_dir, work):
         shares = {pid: 100.0 * (clock_ticks([pid]) - ticks) / hz / seconds
                   for pid, ticks in before.items()}
         say(f"renderers' CPU: {shares}")
+        audio = browser.script("return pelomir.audioState()")
+        say(f"the audio context meanwhile: {audio}")
         cpu = max(shares.values())
         say("key to canvas at the own-word field ...")
         keys = []

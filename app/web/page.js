@@ -17,10 +17,13 @@ var Page = (function () {
 
   const element = (id) => document.getElementById(id);
   const canvas = element('screen');
-  // A canvas in memory, not on the GPU: the game changes a few small
-  // areas at a time, which it takes in with the least work.
+  // A desynchronized canvas goes to the screen without a frame of the
+  // page's compositor: the blinking mark at the letter prompt (four small
+  // areas a second) costs half the renderer's time it takes otherwise.
+  // Nothing reads the canvas back but the tests.
   const context = canvas.getContext('2d', {alpha: false,
-                                           willReadFrequently: true});
+                                           desynchronized: true,
+                                           willReadFrequently: false});
   const stage = element('stage');
   const prompt = element('prompt');
   const newGame = element('new-game');
@@ -42,6 +45,7 @@ var Page = (function () {
   let master = null;
   let muted = readSoundSetting() === 'off';
   const tones = new Set();
+  let tonesStarted = 0;
   let notes = [];
   let storing = Promise.resolve();
   const timings = {prompt: 0, startKey: 0, firstPicture: 0, lastKey: 0,
@@ -128,8 +132,11 @@ var Page = (function () {
       // Remembered for this visit only.
     }
     if (master !== null) {
-      master.gain.cancelScheduledValues(audio.currentTime);
-      master.gain.setValueAtTime(off ? 0 : VOLUME, audio.currentTime);
+      master.gain.value = off ? 0 : VOLUME;
+    }
+    if (off) {
+      // What sounds stops at once; the next notes start no oscillator.
+      stopTones();
     }
     showSound();
   }
@@ -177,7 +184,12 @@ var Page = (function () {
     return audio === null ? -1 : audio.currentTime;
   }
 
+  // Muted, as with --volume 0 on the desktop, a note starts nothing (the
+  // audio context stays suspended); the notes are still logged.
   function playTone(start, stop, frequency) {
+    if (muted) {
+      return;
+    }
     clearTimeout(quietTimer);
     if (audio.state === 'suspended') {
       audio.resume().catch(() => {});
@@ -194,6 +206,7 @@ var Page = (function () {
       }
     };
     tones.add(oscillator);
+    tonesStarted++;
     oscillator.start(start);
     oscillator.stop(stop);
   }
@@ -446,6 +459,11 @@ var Page = (function () {
     timings: () => Object.assign({}, timings),
     pictures: () => pictures.slice(),
     audioState: () => (audio === null ? 'none' : audio.state),
+    // The sound switch: muted, the gain now, oscillators started since
+    // the page loaded and sounding now.
+    sound: () => Object.freeze({
+      muted, gain: master === null ? null : master.gain.value,
+      started: tonesStarted, sounding: tones.size}),
   });
 
   return {

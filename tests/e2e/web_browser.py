@@ -114,8 +114,9 @@ class Browser:
                 raise TestFailure(f"no {what} within {seconds} s")
             time.sleep(0.05)
 
-    def key(self, name):
-        """One key press as the user's, like the replay's `key NAME`."""
+    def key(self, name, alt=False):
+        """One key press as the user's, like the replay's `key NAME`;
+        with `alt` while Alt is held."""
         if name in NAMED_KEYS:
             key, code, text, virtual = NAMED_KEYS[name]
         else:
@@ -125,14 +126,16 @@ class Browser:
                 f"Key{lower.upper()}" if lower.isascii() and lower.isalpha()
                 else "")
             virtual = ord(lower.upper()) if lower.isascii() else 0
+        modifiers = 1 if alt else 0  # the protocol's bit for Alt
         down = {"type": "keyDown" if text else "rawKeyDown", "key": key,
-                "code": code, "windowsVirtualKeyCode": virtual}
+                "code": code, "windowsVirtualKeyCode": virtual,
+                "modifiers": modifiers}
         if text:
             down["text"] = text
         self.driver.execute_cdp_cmd("Input.dispatchKeyEvent", down)
         self.driver.execute_cdp_cmd("Input.dispatchKeyEvent", {
             "type": "keyUp", "key": key, "code": code,
-            "windowsVirtualKeyCode": virtual})
+            "windowsVirtualKeyCode": virtual, "modifiers": modifiers})
 
     def click(self, element_id):
         self.driver.find_element(By.ID, element_id).click()

@@ -219,6 +219,93 @@ def start_game(browser, key="x"):
                        "the prompt to go")
 
 
+FULLSCREEN = "(document.fullscreenElement ? document.fullscreenElement.id " \
+             ": null)"
+
+
+def expect_fullscreen(browser, want, after):
+    wanted = "null" if want is None else f"'{want}'"
+    browser.wait_until(f"return {FULLSCREEN} === {wanted}",
+                       f"full screen {want or 'left'} after {after}")
+
+
+def check_fullscreen(browser):
+    """The button and Alt+Enter toggle full screen on the stage (canvas
+    and overlay) in a game; the button gives the keyboard back."""
+    start_game(browser)
+    time.sleep(1)
+    if browser.script(f"return {FULLSCREEN}") is not None:
+        fail("the page starts in full screen")
+    browser.click("fullscreen")
+    expect_fullscreen(browser, "stage", "the button")
+    keys_before = browser.script("return pelomir.timings().lastKey")
+    browser.key("Enter", alt=True)
+    expect_fullscreen(browser, None, "Alt+Enter")
+    browser.key("Enter", alt=True)
+    expect_fullscreen(browser, "stage", "a second Alt+Enter")
+    # The bar with the button is outside the stage, so out of sight now.
+    browser.key("Enter", alt=True)
+    expect_fullscreen(browser, None, "a third Alt+Enter")
+    if browser.script("return document.activeElement.id") == "fullscreen":
+        fail("the full-screen button keeps the keyboard's focus")
+    if keys_before == browser.script("return pelomir.timings().lastKey"):
+        fail("Alt+Enter did not reach the page's key handler")
+    say("full screen: the button and Alt+Enter each toggle it")
+
+
+def sound_state(browser):
+    state = browser.script("return Object.assign({}, pelomir.sound(), "
+                           "{button: document.getElementById('sound')"
+                           ".textContent, stored: localStorage.getItem("
+                           "'pelomir.sound')})")
+    return state
+
+
+def check_sound_switch(browser, page):
+    """The switch mutes at once and is remembered across a reload: muted,
+    a game's notes are still logged but start no oscillator."""
+    browser.open(page)
+    start_game(browser)
+    browser.wait_until("return pelomir.sound().started > 0",
+                       "an oscillator for the start-up signal")
+    on = sound_state(browser)
+    # The gain is a 32-bit float: 0.3 reads back as 0.30000001...
+    if on["muted"] or abs(on["gain"] - 0.3) > 1e-6 or \
+            on["button"] != "Zvok: vklopljen":
+        fail(f"the sound is not on at first: {on}")
+    browser.click("sound")
+    off = sound_state(browser)
+    if not off["muted"] or off["gain"] != 0 or off["stored"] != "off" or \
+            off["button"] != "Zvok: izklopljen":
+        fail(f"the switch did not mute at once: {off}")
+    # A stopped oscillator is let go when its end reaches the page.
+    browser.wait_until("return pelomir.sound().sounding === 0",
+                       "the sounding notes to stop", seconds=2)
+
+    browser.open(page)
+    if not sound_state(browser)["muted"]:
+        fail("the muted sound was not remembered across a reload")
+    start_game(browser)
+    browser.wait_until("return pelomir.notes().length > 0",
+                       "the start-up signal's notes while muted")
+    time.sleep(0.5)
+    muted = sound_state(browser)
+    if muted["started"] != 0 or muted["gain"] not in (0, None) or \
+            muted["button"] != "Zvok: izklopljen":
+        fail(f"muted, the page still sounds: {muted}")
+
+    browser.click("sound")
+    browser.open(page)
+    back = sound_state(browser)
+    if back["muted"] or back["stored"] != "on":
+        fail(f"the sound switched on again was not remembered: {back}")
+    start_game(browser)
+    browser.wait_until("return pelomir.sound().started > 0",
+                       "an oscillator once the sound is on again")
+    say("sound switch: mutes at once, remembered across reloads, "
+        "muted starts no oscillator")
+
+
 def export_word_file(browser, downloads):
     target = downloads / "BESEDE.TXT"
     if target.exists():
@@ -282,6 +369,9 @@ def main(argv):
         if got != AFTER_GAME:
             fail(f"export gave {got!r}, not {AFTER_GAME!r}")
         say(f"after a reload export gives the stored file: {got!r}")
+
+        check_fullscreen(browser)
+        check_sound_switch(browser, page)
 
         # A store that refuses to grow: the error of a full disk, and the
         # stored file as it was.
