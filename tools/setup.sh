@@ -18,8 +18,8 @@ play_packages=(
 # What the tests add: the replay tool's JSON, GoogleTest and Google
 # Benchmark, clang for the fuzzers, a virtual X server with the tools that
 # drive and read it, a sound server for the benchmarks, Python for the
-# checkers, the desktop files' and manual pages' validators, and the Debian
-# package tools.
+# checkers, the desktop files' and manual pages' validators, the Debian
+# package tools, and Emscripten with headless Chromium for the web page.
 test_packages=(
   nlohmann-json3-dev
   libgtest-dev googletest libbenchmark-dev
@@ -29,6 +29,7 @@ test_packages=(
   python3
   appstream desktop-file-utils groff-base
   dpkg-dev lintian
+  emscripten chromium chromium-driver python3-selenium
 )
 
 tests=false

@@ -6,6 +6,7 @@
 #include "game/game.h"
 #include "game/guesses.h"
 #include "game/own_word.h"
+#include "game/word_file.h"
 #include "services/random.h"
 #include "services/system.h"
 
@@ -47,6 +48,9 @@ bool restart_with_own_word(Game& game) {
   }
   add_played(game.played, round.hidden_word);
   const AddWordOutcome outcome = add_word(game.words, round.hidden_word);
+  if (outcome.kind == AddWordOutcome::Added) {
+    keep_appended_word_file(game.system.machine, game.words.file_path);
+  }
   if (outcome.kind == AddWordOutcome::Present) {
     remove_last_played(game.played);
     round.word_index = outcome.index;

@@ -15,6 +15,8 @@
 
 namespace pelomir {
 
+class Machine;
+
 // An open file that is closed when it goes out of scope.
 struct FileDescriptor {
   explicit FileDescriptor(int d) : fd(d) {}
@@ -89,5 +91,10 @@ WriteAtFunction replace_word_file_write(WriteAtFunction write_at);
 
 // The block in which the append moves what follows an early Ctrl-Z.
 inline constexpr std::size_t word_file_move_block_bytes = 64 * 1024;
+
+// After an appended line: has the machine keep the file (Machine::
+// word_file_appended); a store that fails ends the program as a failed
+// write does, a full one as a full disk.
+void keep_appended_word_file(Machine& machine, const std::string& path);
 
 }  // namespace pelomir

@@ -28,7 +28,6 @@ constexpr char blank = 32;
 constexpr char quote = 34;
 constexpr char comma = 44;
 constexpr std::size_t read_block_bytes = 256 * 1024;
-constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
 
 // The first byte in [p, end) that is one of `Stops`, or `end`. Blocks of
 // 32 bytes are tested whole, which the compiler turns into vector code:

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "game/word_file.h"
+#include "machine/machine.h"
 #include "services/program_end.h"
 
 namespace pelomir {
@@ -395,6 +396,13 @@ void append_word_line(const std::string& path, std::string_view word,
   file.fd = -1;
   if (::close(fd) != 0 && errno != EINTR) {
     writing_failed(EIO, path);
+  }
+}
+
+void keep_appended_word_file(Machine& machine, const std::string& path) {
+  const int error = machine.word_file_appended(path);
+  if (error != 0) {
+    writing_failed(error, path);
   }
 }
 

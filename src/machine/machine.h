@@ -85,6 +85,15 @@ class Machine {
   // machine, once its script has run out).
   virtual bool close_requested() = 0;
 
+  // The word file at `path` has just had a line appended. A machine that
+  // keeps its files in a store of its own (the browser's storage) makes
+  // the change lasting here: 0 once it is, else the errno of the failure
+  // (ENOSPC for a store that is full or refused).
+  virtual int word_file_appended(const std::string& path) {
+    (void)path;
+    return 0;
+  }
+
   // Tells the user about a fatal error (the front end also prints it).
   virtual void show_fatal_error(int error_number, const std::string& message) {
     (void)error_number;

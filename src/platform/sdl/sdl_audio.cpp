@@ -16,7 +16,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/sdl/real_clock.h"
+#include "machine/real_clock.h"
 #include "platform/sdl/stream_schedule.h"
 
 namespace pelomir {

@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "machine/code_page.h"
+#include "machine/real_clock.h"
 #include "machine/square_wave.h"
-#include "platform/sdl/real_clock.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/sdl_video.h"

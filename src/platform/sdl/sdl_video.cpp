@@ -24,8 +24,8 @@
 #include <cstring>
 #include <string>
 
+#include "machine/changed_area.h"
 #include "machine/palette.h"
-#include "platform/sdl/changed_area.h"
 #include "platform/sdl/sdl_machine.h"
 
 namespace pelomir {

@@ -7,8 +7,8 @@
 #include <optional>
 #include <vector>
 
+#include "machine/changed_area.h"
 #include "machine/machine.h"
-#include "platform/sdl/changed_area.h"
 
 namespace pelomir {
 

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "platform/sdl/real_clock.h"
+#include "machine/real_clock.h"
 
 namespace pelomir {
 

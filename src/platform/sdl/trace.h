@@ -9,8 +9,8 @@
 #include <optional>
 #include <string_view>
 
+#include "machine/changed_area.h"
 #include "machine/machine.h"
-#include "platform/sdl/changed_area.h"
 
 namespace pelomir {
 

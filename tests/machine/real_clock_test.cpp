@@ -1,6 +1,6 @@
 // The real clock of the desktop machine: exact fast ticks from a counter,
 // and sleeps in whole milliseconds that never end before their tick.
-#include "platform/sdl/real_clock.h"
+#include "machine/real_clock.h"
 
 #include <gtest/gtest.h>
 

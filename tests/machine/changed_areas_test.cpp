@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/sdl/changed_area.h"
+#include "machine/changed_area.h"
 
 namespace pelomir {
 namespace {

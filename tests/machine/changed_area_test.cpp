@@ -1,6 +1,6 @@
 // The rectangle a new picture sends on to the window: exactly what
 // changed, wherever on the screen it lies.
-#include "platform/sdl/changed_area.h"
+#include "machine/changed_area.h"
 
 #include <gtest/gtest.h>
 

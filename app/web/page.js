@@ -1,0 +1,473 @@
+// The page around the game, built into the module ahead of it (--pre-js):
+// the canvas and its whole-number scale, the start prompt and the "Nova
+// igra" button, full screen, the sound switch (remembered in
+// localStorage), import and export of BESEDE.TXT, the browser's storage
+// under the game's working directory, and the Web Audio oscillators.
+// The web machine (src/platform/web/web_machine.cpp) calls the Page
+// functions; the page calls the machine's exported functions for keys and
+// the scale. window.pelomir gives tests and benchmarks a read-only look.
+var Page = (function () {
+  'use strict';
+  const WIDTH = 640;
+  const HEIGHT = 480;
+  const DIRECTORY = '/pelomir';
+  const WORD_FILE = DIRECTORY + '/BESEDE.TXT';
+  const VOLUME = 0.3;  // the desktop's square wave: 9830 of 32767
+  const SOUND_SETTING = 'pelomir.sound';
+
+  const element = (id) => document.getElementById(id);
+  const canvas = element('screen');
+  // A desynchronized canvas goes to the screen without a frame of the
+  // page's compositor: the blinking mark at the letter prompt (four small
+  // areas a second) costs half the renderer's time it takes otherwise.
+  // Nothing reads the canvas back but the tests.
+  const context = canvas.getContext('2d', {alpha: false,
+                                           desynchronized: true,
+                                           willReadFrequently: false});
+  const stage = element('stage');
+  const prompt = element('prompt');
+  const newGame = element('new-game');
+  const errorLine = element('error');
+  const statusLine = element('status');
+  const soundButton = element('sound');
+  const fullscreenButton = element('fullscreen');
+  const importButton = element('import');
+  const importFile = element('import-file');
+  const exportButton = element('export');
+
+  let image = null;
+  let running = false;
+  let startWaiter = null;
+  let waking = null;
+  let wakeTimer = 0;
+  let currentEvent = null;
+  let audio = null;
+  let master = null;
+  let muted = readSoundSetting() === 'off';
+  const tones = new Set();
+  let tonesStarted = 0;
+  let notes = [];
+  let storing = Promise.resolve();
+  const timings = {prompt: 0, startKey: 0, firstPicture: 0, lastKey: 0,
+                   lastPicture: 0, sleeps: 0};
+  // The last pictures sent to the canvas: when, and which area.
+  const PICTURES_KEPT = 64;
+  const pictures = [];
+
+  function readSoundSetting() {
+    try {
+      return window.localStorage.getItem(SOUND_SETTING);
+    } catch (refused) {
+      return null;
+    }
+  }
+
+  function say(text) {
+    statusLine.textContent = text;
+  }
+
+  // --- The canvas ---------------------------------------------------------
+
+  function fit() {
+    const ratio = window.devicePixelRatio || 1;
+    const scale = Module['_pelomir_canvas_scale'](
+        stage.clientWidth, stage.clientHeight, ratio);
+    canvas.style.width = (WIDTH * scale / ratio) + 'px';
+    canvas.style.height = (HEIGHT * scale / ratio) + 'px';
+  }
+
+  function putArea(pointer, left, top, width, height) {
+    if (image === null || image.data.buffer !== HEAPU8.buffer ||
+        image.pointer !== pointer) {
+      image = new ImageData(
+          new Uint8ClampedArray(HEAPU8.buffer, pointer, WIDTH * HEIGHT * 4),
+          WIDTH, HEIGHT);
+      image.pointer = pointer;
+    }
+    context.putImageData(image, 0, 0, left, top, width, height);
+    if (running) {
+      timings.lastPicture = performance.now();
+      if (pictures.length === PICTURES_KEPT) {
+        pictures.shift();
+      }
+      pictures.push(Object.freeze({at: timings.lastPicture, left, top, width,
+                                   height}));
+      if (timings.firstPicture === 0) {
+        timings.firstPicture = timings.lastPicture;
+      }
+    }
+  }
+
+  // --- Full screen ----------------------------------------------------------
+
+  function toggleFullscreen() {
+    if (document.fullscreenElement) {
+      document.exitFullscreen().catch(() => {});
+      return;
+    }
+    if (!stage.requestFullscreen) {
+      return;
+    }
+    stage.requestFullscreen().then(() => {
+      // Esc is the game's: with the keyboard locked the browser leaves
+      // full screen only when Esc is held.
+      if (navigator.keyboard && navigator.keyboard.lock) {
+        navigator.keyboard.lock(['Escape']).catch(() => {});
+      }
+    }).catch(() => {});
+  }
+
+  // --- Sound ----------------------------------------------------------------
+
+  function showSound() {
+    soundButton.textContent = muted ? 'Zvok: izklopljen' : 'Zvok: vklopljen';
+    soundButton.setAttribute('aria-pressed', muted ? 'false' : 'true');
+  }
+
+  function setMuted(off) {
+    muted = off;
+    try {
+      window.localStorage.setItem(SOUND_SETTING, off ? 'off' : 'on');
+    } catch (refused) {
+      // Remembered for this visit only.
+    }
+    if (master !== null) {
+      master.gain.value = off ? 0 : VOLUME;
+    }
+    if (off) {
+      // What sounds stops at once; the next notes start no oscillator.
+      stopTones();
+    }
+    showSound();
+  }
+
+  // Browsers let sound start only in a user's gesture: the start key.
+  function startAudio() {
+    if (audio !== null) {
+      audio.resume().catch(() => {});
+      return;
+    }
+    const Context = window.AudioContext || window.webkitAudioContext;
+    if (!Context) {
+      return;
+    }
+    try {
+      audio = new Context({latencyHint: 'interactive'});
+      master = audio.createGain();
+      master.gain.value = muted ? 0 : VOLUME;
+      master.connect(audio.destination);
+      audio.resume().catch(() => {});
+      suspendWhenQuiet();
+    } catch (refused) {
+      audio = null;
+      master = null;
+    }
+  }
+
+  // A running audio context renders silence hundreds of times a second;
+  // between the game's sounds it is suspended. Its clock stands still
+  // meanwhile, and the notes are pinned to it afresh after every silence
+  // (note_schedule.h), so a tune keeps its times.
+  const QUIET_MS = 1000;
+  let quietTimer = 0;
+
+  function suspendWhenQuiet() {
+    clearTimeout(quietTimer);
+    quietTimer = setTimeout(() => {
+      if (tones.size === 0 && audio.state === 'running') {
+        audio.suspend().catch(() => {});
+      }
+    }, QUIET_MS);
+  }
+
+  function audioNow() {
+    return audio === null ? -1 : audio.currentTime;
+  }
+
+  // Muted, as with --volume 0 on the desktop, a note starts nothing (the
+  // audio context stays suspended); the notes are still logged.
+  function playTone(start, stop, frequency) {
+    if (muted) {
+      return;
+    }
+    clearTimeout(quietTimer);
+    if (audio.state === 'suspended') {
+      audio.resume().catch(() => {});
+    }
+    const oscillator = audio.createOscillator();
+    oscillator.type = 'square';
+    oscillator.frequency.value = frequency;
+    oscillator.connect(master);
+    oscillator.onended = () => {
+      oscillator.disconnect();
+      tones.delete(oscillator);
+      if (tones.size === 0) {
+        suspendWhenQuiet();
+      }
+    };
+    tones.add(oscillator);
+    tonesStarted++;
+    oscillator.start(start);
+    oscillator.stop(stop);
+  }
+
+  function stopTones() {
+    if (audio === null) {
+      return;
+    }
+    const now = audio.currentTime;
+    for (const oscillator of tones) {
+      try {
+        oscillator.stop(now);
+      } catch (stopped) {
+        oscillator.disconnect();
+      }
+    }
+  }
+
+  function logNote(start, divisor, tone, gap) {
+    notes.push(Object.freeze({start, divisor, tone, gap}));
+  }
+
+  // --- Waiting --------------------------------------------------------------
+
+  function sleep(ms) {
+    timings.sleeps++;
+    return new Promise((resolve) => {
+      waking = resolve;
+      wakeTimer = setTimeout(wake, ms);
+    });
+  }
+
+  function wake() {
+    if (waking !== null) {
+      clearTimeout(wakeTimer);
+      const resolve = waking;
+      waking = null;
+      resolve();
+    }
+  }
+
+  function waitForStart(first) {
+    return new Promise((resolve) => {
+      startWaiter = () => {
+        startWaiter = null;
+        prompt.hidden = true;
+        newGame.hidden = true;
+        errorLine.hidden = true;
+        startAudio();
+        resolve();
+      };
+      if (first) {
+        prompt.hidden = false;
+        timings.prompt = performance.now();
+      } else {
+        newGame.hidden = false;
+        newGame.focus();
+      }
+    });
+  }
+
+  function setRunning(on) {
+    running = on;
+    if (on) {
+      notes = [];
+      timings.firstPicture = 0;
+    }
+  }
+
+  // --- Keys -----------------------------------------------------------------
+
+  function eventKey(buffer, size) {
+    const event = currentEvent;
+    stringToUTF8(event.key || '', buffer, size);
+    const altGraph = event.getModifierState &&
+                     event.getModifierState('AltGraph');
+    return (event.altKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) |
+           (event.metaKey ? 4 : 0) | (altGraph ? 8 : 0) |
+           (event.repeat ? 16 : 0) | (event.isComposing ? 32 : 0);
+  }
+
+  function keyDown(event) {
+    currentEvent = event;
+    try {
+      if (startWaiter !== null && prompt.hidden === false) {
+        if (Module['_pelomir_starts_game']()) {
+          event.preventDefault();
+          timings.startKey = event.timeStamp;
+          startWaiter();
+        }
+        return;
+      }
+      if (!running) {
+        return;
+      }
+      const result = Module['_pelomir_key_down']();
+      if (result & 1) {
+        event.preventDefault();
+      }
+      if (result & 2) {
+        toggleFullscreen();
+      }
+      timings.lastKey = event.timeStamp;
+      wake();
+    } finally {
+      currentEvent = null;
+    }
+  }
+
+  // --- The word file in the browser's storage -------------------------------
+
+  // One store at a time, in order; resolves to null or the failure.
+  function sync(populate) {
+    const done = storing.then(() => new Promise((resolve) => {
+      try {
+        FS.syncfs(populate, (failure) => resolve(failure || null));
+      } catch (failure) {
+        resolve(failure);
+      }
+    }));
+    storing = done.then(() => {}, () => {});
+    return done;
+  }
+
+  let storageWorks = true;
+
+  async function mountStorage() {
+    FS.mkdir(DIRECTORY);
+    try {
+      FS.mount(IDBFS, {}, DIRECTORY);
+    } catch (failure) {
+      storageWorks = false;
+    }
+    if (storageWorks && await sync(true) !== null) {
+      storageWorks = false;
+    }
+    FS.chdir(DIRECTORY);
+    if (!storageWorks) {
+      say('Shramba brskalnika ni na voljo: lastne besede ne bodo ohranjene.');
+    }
+  }
+
+  async function storeFiles() {
+    const failure = storageWorks ? await sync(false) : 'no storage';
+    if (failure !== null) {
+      say('Shramba brskalnika je polna ali zavrnjena; izvozi besede, ' +
+          'da jih ne izgubiš.');
+      return 1;
+    }
+    return 0;
+  }
+
+  function storedWordFile() {
+    try {
+      return FS.readFile(WORD_FILE);
+    } catch (missing) {
+      return null;
+    }
+  }
+
+  async function importWords(file) {
+    let bytes;
+    try {
+      bytes = new Uint8Array(await file.arrayBuffer());
+    } catch (failure) {
+      say('Datoteke ' + file.name + ' ni mogoče prebrati.');
+      return;
+    }
+    const before = storedWordFile();
+    FS.writeFile(WORD_FILE, bytes);
+    if (await storeFiles() !== 0) {
+      // Nothing changes when the store refuses it.
+      if (before === null) {
+        FS.unlink(WORD_FILE);
+      } else {
+        FS.writeFile(WORD_FILE, before);
+      }
+      say('Shramba brskalnika je polna ali zavrnjena: datoteka ' +
+          file.name + ' ni uvožena.');
+      return;
+    }
+    say('Uvožena je datoteka ' + file.name + ' (' + bytes.length +
+        ' bajtov); velja od naslednje igre.');
+  }
+
+  function exportWords() {
+    const bytes = storedWordFile();
+    if (bytes === null) {
+      say('Ni shranjene datoteke BESEDE.TXT: igra igra vgrajene besede.');
+      return;
+    }
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([bytes], {type: 'text/plain'}));
+    link.download = 'BESEDE.TXT';
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+  }
+
+  function showError(text) {
+    errorLine.textContent = text;
+    errorLine.hidden = false;
+  }
+
+  // --- Wiring ---------------------------------------------------------------
+
+  // A button keeps no focus after a click: the keys are the game's.
+  function onClick(button, action) {
+    button.addEventListener('click', (event) => {
+      action(event);
+      if (button !== newGame) {
+        button.blur();
+      }
+    });
+  }
+
+  onClick(soundButton, () => setMuted(!muted));
+  onClick(fullscreenButton, toggleFullscreen);
+  onClick(importButton, () => importFile.click());
+  onClick(exportButton, exportWords);
+  onClick(newGame, () => {
+    if (startWaiter !== null) {
+      startWaiter();
+    }
+  });
+  importFile.addEventListener('change', () => {
+    const file = importFile.files[0];
+    importFile.value = '';
+    if (file) {
+      importWords(file);
+    }
+  });
+  stage.addEventListener('click', (event) => {
+    if (startWaiter !== null && prompt.hidden === false &&
+        event.target !== newGame) {
+      startWaiter();
+    }
+  });
+  window.addEventListener('keydown', keyDown);
+  window.addEventListener('resize', fit);
+  document.addEventListener('fullscreenchange', fit);
+  showSound();
+
+  Module['onRuntimeInitialized'] = fit;
+
+  window.pelomir = Object.freeze({
+    // The notes of the running (or last) game, in fast ticks since it began.
+    notes: () => notes.slice(),
+    timings: () => Object.assign({}, timings),
+    pictures: () => pictures.slice(),
+    audioState: () => (audio === null ? 'none' : audio.state),
+    // The sound switch: muted, the gain now, oscillators started since
+    // the page loaded and sounding now.
+    sound: () => Object.freeze({
+      muted, gain: master === null ? null : master.gain.value,
+      started: tonesStarted, sounding: tones.size}),
+  });
+
+  return {
+    putArea, sleep, wake, waitForStart, setRunning, audioNow, playTone,
+    stopTones, logNote, eventKey, mountStorage, storeFiles, showError,
+  };
+})();

@@ -1,0 +1,262 @@
+// The web machine's side of the page: the clock from performance.now()
+// pinned to the local time of day, pictures sent as ImageData areas, keys
+// taken from the page's listener, waits that sleep until their time or a
+// key, notes handed to Web Audio oscillators, and the word file kept in
+// IndexedDB. The JavaScript each call needs is written beside it; the
+// page's own part (the Page object) is in app/web/page.js.
+#include "platform/web/web_machine.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <string_view>
+
+#include "machine/changed_area.h"
+#include "machine/code_page.h"
+#include "machine/real_clock.h"
+#include "platform/web/canvas_fit.h"
+#include "platform/web/canvas_pixels.h"
+
+// clang-format off
+EM_JS(double, web_day_ms, (), {
+  const now = new Date();
+  return ((now.getHours() * 60 + now.getMinutes()) * 60 + now.getSeconds()) *
+             1000 + now.getMilliseconds();
+});
+EM_JS(double, web_performance_ms, (), { return performance.now(); });
+EM_ASYNC_JS(void, web_mount_storage, (), { await Page.mountStorage(); });
+EM_ASYNC_JS(void, web_wait_for_start, (int first), {
+  await Page.waitForStart(first !== 0);
+});
+EM_JS(void, web_game_running, (int running), { Page.setRunning(running !== 0); });
+EM_JS(void, web_put_area, (const std::uint8_t* rgba, int left, int top,
+                           int width, int height), {
+  Page.putArea(rgba, left, top, width, height);
+});
+EM_ASYNC_JS(void, web_sleep, (double ms), { await Page.sleep(ms); });
+EM_JS(double, web_audio_now, (), { return Page.audioNow(); });
+EM_JS(void, web_log_note, (double start, int divisor, double tone, double gap), {
+  Page.logNote(start, divisor, tone, gap);
+});
+EM_JS(void, web_play_tone, (double start, double stop, double frequency), {
+  Page.playTone(start, stop, frequency);
+});
+EM_JS(void, web_stop_tones, (), { Page.stopTones(); });
+EM_JS(void, web_show_error, (const char* text), {
+  Page.showError(UTF8ToString(text));
+});
+EM_ASYNC_JS(int, web_store_files, (), { return await Page.storeFiles(); });
+EM_JS(int, web_event_key, (char* buffer, int size), {
+  return Page.eventKey(buffer, size);
+});
+// clang-format on
+
+namespace pelomir {
+namespace {
+
+constexpr std::size_t key_queue_size = 64;
+constexpr std::uint64_t longest_sleep_ms = 1000;
+constexpr int split_gap_columns = 32;
+constexpr int key_text_bytes = 64;
+
+WebMachine* page_machine = nullptr;
+
+// The bits of web_event_key's result.
+enum KeyBits : int {
+  bit_alt = 1,
+  bit_ctrl = 2,
+  bit_meta = 4,
+  bit_alt_graph = 8,
+  bit_repeat = 16,
+  bit_composing = 32,
+};
+
+// The keydown the page's listener is handling, read from it.
+struct EventKey {
+  char text[key_text_bytes] = {};
+  BrowserKey key;
+};
+
+void read_event_key(EventKey& event) {
+  const int bits = web_event_key(event.text, key_text_bytes);
+  event.key.key = std::string_view(event.text);
+  event.key.alt = (bits & bit_alt) != 0;
+  event.key.ctrl = (bits & bit_ctrl) != 0;
+  event.key.meta = (bits & bit_meta) != 0;
+  event.key.alt_graph = (bits & bit_alt_graph) != 0;
+  event.key.repeat = (bits & bit_repeat) != 0;
+  event.key.composing = (bits & bit_composing) != 0;
+}
+
+// A message for the page (UTF-8): code page 852 bytes are converted, text
+// that already is UTF-8 stays as it is.
+std::string page_text(std::string_view bytes) {
+  const std::u32string decoded = utf8_decode(bytes);
+  if (std::find(decoded.begin(), decoded.end(), U'\uFFFD') == decoded.end()) {
+    return std::string(bytes);
+  }
+  return cp852_to_utf8(bytes);
+}
+
+}  // namespace
+
+WebMachine::WebMachine()
+    : rgba_(static_cast<std::size_t>(screen_width) * screen_height * 4, 0) {
+  page_machine = this;
+  const double day_ms = web_day_ms();
+  start_performance_ms_ = web_performance_ms();
+  start_fast_ticks_ = fast_ticks_from_counter(
+      static_cast<std::uint64_t>(std::max(0.0, day_ms) * 1000.0), 1'000'000);
+  web_mount_storage();
+}
+
+WebMachine::~WebMachine() {
+  page_machine = nullptr;
+}
+
+void WebMachine::wait_for_start(bool first) {
+  web_wait_for_start(first ? 1 : 0);
+}
+
+void WebMachine::begin_game() {
+  keys_.clear();
+  schedule_ = NoteSchedule();
+  shown_.fill(0);
+  const ScreenArea whole;
+  rgba_of_area(shown_, whole, rgba_.data());
+  web_put_area(rgba_.data(), 0, 0, screen_width, screen_height);
+  game_start_fast_tick_ = now_fast_ticks();
+  playing_ = true;
+  web_game_running(1);
+}
+
+void WebMachine::end_game() {
+  playing_ = false;
+  web_game_running(0);
+  keys_.clear();
+  shown_.fill(0);
+  const ScreenArea whole;
+  rgba_of_area(shown_, whole, rgba_.data());
+  web_put_area(rgba_.data(), 0, 0, screen_width, screen_height);
+}
+
+std::uint64_t WebMachine::now_fast_ticks() {
+  const double elapsed_ms =
+      std::max(0.0, web_performance_ms() - start_performance_ms_);
+  return start_fast_ticks_ +
+         fast_ticks_from_counter(
+             static_cast<std::uint64_t>(elapsed_ms * 1000.0), 1'000'000);
+}
+
+void WebMachine::present(const Pixels& pixels) {
+  for (const ScreenArea& area :
+       changed_areas(shown_, pixels, split_gap_columns)) {
+    rgba_of_area(pixels, area, rgba_.data());
+    web_put_area(rgba_.data(), area.left, area.top, area.right - area.left + 1,
+                 area.bottom - area.top + 1);
+  }
+  shown_ = pixels;
+}
+
+std::optional<KeyEvent> WebMachine::poll_key() {
+  if (keys_.empty()) {
+    return std::nullopt;
+  }
+  const KeyEvent key = keys_.front();
+  keys_.pop_front();
+  return key;
+}
+
+void WebMachine::wait_until(std::uint64_t fast_tick) {
+  if (!keys_.empty()) {
+    return;
+  }
+  const std::uint64_t now = now_fast_ticks();
+  if (fast_tick <= now) {
+    return;
+  }
+  const std::uint64_t sleep_ms =
+      std::min(ms_covering(fast_tick - now), longest_sleep_ms);
+  web_sleep(static_cast<double>(sleep_ms));
+}
+
+void WebMachine::play_note(const Note& note) {
+  web_log_note(
+      static_cast<double>(note.start_fast_tick - game_start_fast_tick_),
+      note.divisor, static_cast<double>(note.tone_fast_ticks),
+      static_cast<double>(note.gap_fast_ticks));
+  const double audio_now = web_audio_now();
+  if (audio_now < 0.0) {
+    return;  // no sound in this browser
+  }
+  if (const std::optional<ScheduledTone> tone =
+          schedule_.add(note, now_fast_ticks(), audio_now)) {
+    web_play_tone(tone->start_seconds, tone->stop_seconds, tone->frequency_hz);
+  }
+}
+
+void WebMachine::stop_sound() {
+  web_stop_tones();
+}
+
+void WebMachine::show_fatal_error(int error_number,
+                                  const std::string& message) {
+  const std::string text =
+      "Napaka " + std::to_string(error_number) + ": " + page_text(message);
+  std::fprintf(stderr, "%s\n", text.c_str());
+  web_show_error(text.c_str());
+}
+
+int WebMachine::word_file_appended(const std::string& path) {
+  (void)path;  // every file of the working directory goes to the store
+  return web_store_files() == 0 ? 0 : ENOSPC;
+}
+
+WebKeyDown WebMachine::key_down(const BrowserKey& key) {
+  if (!playing_) {
+    return {};
+  }
+  const WebKeyDown down = translate_browser_key(key);
+  if (down.event && keys_.size() < key_queue_size) {
+    keys_.push_back(*down.event);
+  }
+  return down;
+}
+
+}  // namespace pelomir
+
+// The page's calls into the machine.
+extern "C" {
+
+// A keydown while a game runs: bit 1 the page must prevent the browser's
+// default, bit 2 toggle full screen.
+EMSCRIPTEN_KEEPALIVE int pelomir_key_down() {
+  using namespace pelomir;
+  if (page_machine == nullptr) {
+    return 0;
+  }
+  EventKey event;
+  read_event_key(event);
+  const WebKeyDown down = page_machine->key_down(event.key);
+  return (down.prevent_default ? 1 : 0) | (down.toggles_fullscreen ? 2 : 0);
+}
+
+// Whether the keydown the page is handling starts a game.
+EMSCRIPTEN_KEEPALIVE int pelomir_starts_game() {
+  using namespace pelomir;
+  EventKey event;
+  read_event_key(event);
+  return starts_game(event.key) ? 1 : 0;
+}
+
+// The whole-number scale of the canvas in the free space; the page sets
+// the canvas's CSS size to 640x480 times it, over the device pixel ratio.
+EMSCRIPTEN_KEEPALIVE int pelomir_canvas_scale(double css_width,
+                                              double css_height,
+                                              double device_pixel_ratio) {
+  return pelomir::fit_canvas(css_width, css_height, device_pixel_ratio).scale;
+}
+
+}  // extern "C"

@@ -1,0 +1,199 @@
+"""Headless Chromium through chromedriver and Selenium for the web
+edition's test and benchmark: a fresh profile, no network of its own,
+keys sent as the DevTools protocol's trusted key events (which count as
+the user's gestures), and the canvas read back as palette numbers.
+"""
+
+import base64
+import os
+import time
+
+from selenium import webdriver
+from selenium.common.exceptions import WebDriverException
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.by import By
+
+CHROMIUM = "/usr/bin/chromium"
+CHROMEDRIVER = "/usr/bin/chromedriver"
+STANDARD_COLOURS = [
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500,
+    0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF,
+    0xFFFF55, 0xFFFFFF,
+]
+
+# key name: (key, code, text, Windows virtual key code)
+NAMED_KEYS = {
+    "Esc": ("Escape", "Escape", None, 27),
+    "Enter": ("Enter", "Enter", "\r", 13),
+    "Backspace": ("Backspace", "Backspace", None, 8),
+    "F2": ("F2", "F2", None, 113),
+    "F5": ("F5", "F5", None, 116),
+}
+# The keys of the caron letters on the Slovene layout.
+LETTER_CODES = {"č": "Semicolon", "ć": "Quote", "ž": "Backslash",
+                "š": "BracketLeft"}
+
+READ_CANVAS = """
+const canvas = document.getElementById('screen');
+const data = canvas.getContext('2d').getImageData(0, 0, 640, 480).data;
+const colours = new Map(arguments[0].map((rgb, i) => [rgb, i]));
+const out = new Uint8Array(640 * 480);
+for (let i = 0, j = 0; i < out.length; i++, j += 4) {
+  const index = data[j + 3] === 255 ?
+      colours.get((data[j] << 16) | (data[j + 1] << 8) | data[j + 2]) :
+      undefined;
+  out[i] = index === undefined ? 255 : index;
+}
+let text = '';
+for (let i = 0; i < out.length; i += 8192) {
+  text += String.fromCharCode.apply(null, out.subarray(i, i + 8192));
+}
+return btoa(text);
+"""
+
+
+FULL_STORE = """
+(() => {
+  const put = IDBObjectStore.prototype.put;
+  IDBObjectStore.prototype.put = function () {
+    try {
+      this.transaction.abort();
+    } catch (ended) {
+    }
+    throw new DOMException('The store is full', 'QuotaExceededError');
+  };
+  IDBObjectStore.prototype.put.original = put;
+})();
+"""
+
+
+class TestFailure(Exception):
+    pass
+
+
+def flags(profile):
+    wanted = ["--headless", "--disable-gpu", "--disable-quic",
+              "--no-first-run", "--disable-background-networking",
+              "--disable-component-update", "--disable-sync",
+              f"--user-data-dir={profile}", "--window-size=1400,1100"]
+    if os.geteuid() == 0:
+        wanted.append("--no-sandbox")
+    return wanted
+
+
+class Browser:
+    def __init__(self, profile, downloads=None):
+        profile.mkdir(parents=True, exist_ok=True)
+        self.profile = profile
+        options = webdriver.ChromeOptions()
+        options.binary_location = CHROMIUM
+        for flag in flags(profile):
+            options.add_argument(flag)
+        options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
+        if downloads is not None:
+            options.add_experimental_option("prefs", {
+                "download.default_directory": str(downloads),
+                "download.prompt_for_download": False,
+            })
+        self.driver = webdriver.Chrome(options=options,
+                                       service=Service(CHROMEDRIVER))
+        if downloads is not None:
+            self.driver.execute_cdp_cmd("Page.setDownloadBehavior", {
+                "behavior": "allow", "downloadPath": str(downloads)})
+
+    def open(self, url):
+        self.driver.get(url)
+
+    def script(self, code, *args):
+        return self.driver.execute_script(code, *args)
+
+    def wait_until(self, condition, what, seconds=10):
+        deadline = time.monotonic() + seconds
+        while not self.script(condition):
+            if time.monotonic() > deadline:
+                raise TestFailure(f"no {what} within {seconds} s")
+            time.sleep(0.05)
+
+    def key(self, name, alt=False):
+        """One key press as the user's, like the replay's `key NAME`;
+        with `alt` while Alt is held."""
+        if name in NAMED_KEYS:
+            key, code, text, virtual = NAMED_KEYS[name]
+        else:
+            key, text = name, name
+            lower = name.lower()
+            code = LETTER_CODES.get(lower) or (
+                f"Key{lower.upper()}" if lower.isascii() and lower.isalpha()
+                else "")
+            virtual = ord(lower.upper()) if lower.isascii() else 0
+        modifiers = 1 if alt else 0  # the protocol's bit for Alt
+        down = {"type": "keyDown" if text else "rawKeyDown", "key": key,
+                "code": code, "windowsVirtualKeyCode": virtual,
+                "modifiers": modifiers}
+        if text:
+            down["text"] = text
+        self.driver.execute_cdp_cmd("Input.dispatchKeyEvent", down)
+        self.driver.execute_cdp_cmd("Input.dispatchKeyEvent", {
+            "type": "keyUp", "key": key, "code": code,
+            "windowsVirtualKeyCode": virtual, "modifiers": modifiers})
+
+    def click(self, element_id):
+        self.driver.find_element(By.ID, element_id).click()
+
+    def upload(self, element_id, path):
+        self.driver.find_element(By.ID, element_id).send_keys(str(path))
+
+    def canvas_indices(self):
+        return base64.b64decode(self.script(READ_CANVAS, STANDARD_COLOURS))
+
+    def fill_storage(self, full):
+        """From the next page load on, every write to IndexedDB fails as
+        a full store does (its transaction aborted, QuotaExceededError),
+        or, with full False, works again. Headless Chromium's own quota
+        override does not hold small writes back."""
+        if full:
+            self.full_script = self.driver.execute_cdp_cmd(
+                "Page.addScriptToEvaluateOnNewDocument", {"source": FULL_STORE})
+        elif getattr(self, "full_script", None):
+            self.driver.execute_cdp_cmd(
+                "Page.removeScriptToEvaluateOnNewDocument",
+                {"identifier": self.full_script["identifier"]})
+            self.full_script = None
+
+    def renderer_pids(self):
+        """The process ids of this browser's page renderers."""
+        mark = f"--user-data-dir={self.profile}".encode()
+        found = []
+        for entry in os.listdir("/proc"):
+            if not entry.isdigit():
+                continue
+            try:
+                with open(f"/proc/{entry}/cmdline", "rb") as command_line:
+                    command = command_line.read()
+            except OSError:
+                continue
+            # A process the zygote forked keeps its arguments as one
+            # string with blanks, not NUL-separated.
+            arguments = command.replace(b"\0", b" ").split(b" ")
+            if b"--type=renderer" in arguments and mark in arguments and \
+                    b"--extension-process" not in arguments:
+                found.append(int(entry))
+        return found
+
+    def screenshot(self, path):
+        try:
+            self.driver.save_screenshot(str(path))
+        except WebDriverException:
+            pass
+
+    def console(self):
+        try:
+            return [entry["message"] for entry in self.driver.get_log("browser")]
+        except WebDriverException:
+            return []
+
+    def quit(self):
+        try:
+            self.driver.quit()
+        except WebDriverException:
+            pass

@@ -1,0 +1,416 @@
+"""The web edition in headless Chromium: the page is served from
+127.0.0.1, a one-word file is imported, and a game is played as the
+window test plays it, its canvas held pixel for pixel against the
+replay tool's screenshots after the same keys, its scheduled notes
+against the replay's tones. Then the statistics' key, "Nova igra", a
+reload that still holds the own word and an export of its exact bytes,
+and a store that is full: the error of a full disk, and the stored file
+unharmed.
+
+Usage: web_page.py SITE_DIR PELOMIR_REPLAY WORK_DIR
+"""
+
+import json
+import os
+import subprocess
+import sys
+import time
+from pathlib import Path
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from check_picture import (SCREEN_HEIGHT, SCREEN_WIDTH,  # noqa: E402
+                           read_png_indices)
+from web_browser import Browser, TestFailure  # noqa: E402
+from web_site import Site  # noqa: E402
+
+# Screen rectangles (x, y, w, h) that animate while the game waits; the
+# same as the window test's.
+QUESTION_MARK = (328, 209, 8, 14)
+ESC_BLOCK = (24, 383, 24, 16)
+TIPKA_BLOCKS = (123, 383, 48, 16)
+
+LETTER = 1.0   # the end of a blink and the key tone
+TUNE = 1.3     # that, and the tune of a refused vowel or a repeat
+WALK = 1.7     # that, and the walk to the gallows
+NO_BLINK = 0.5
+TYPED = 0.15
+CYCLE = 1.5
+
+# (kind, replay key, seconds or masks): the window test's game, ending
+# on the statistics screen.
+PLAN = [
+    ("shot", "start", [QUESTION_MARK]),
+    ("key", "F2", 0.5),
+    ("key", "ž", TYPED), ("key", "i", TYPED), ("key", "č", TYPED),
+    ("key", "n", TYPED), ("key", "i", TYPED), ("key", "c", TYPED),
+    ("key", "a", TYPED),
+    ("shot", "own_word", [QUESTION_MARK]),
+    ("key", "Enter", LETTER),
+    ("key", "n", LETTER),
+    ("key", "n", TUNE),
+    ("key", "a", TUNE),
+    ("shot", "refused_vowel", [QUESTION_MARK]),
+    ("key", "ž", LETTER), ("key", "b", LETTER), ("key", "d", LETTER),
+    ("key", "f", LETTER), ("key", "g", LETTER), ("key", "h", WALK),
+    ("shot", "six_mistakes", []),
+    ("key", "i", NO_BLINK), ("key", "c", NO_BLINK), ("key", "č", NO_BLINK),
+    ("key", "a", LETTER),
+    ("shot", "won", [ESC_BLOCK, TIPKA_BLOCKS]),
+    ("key", "Esc", CYCLE),
+    ("shot", "statistics", []),
+]
+ONE_WORD = b"MIZA\r\n"
+AFTER_GAME = b"MIZA\r\nzIcNICA\r\n"
+
+
+def fail(message):
+    raise TestFailure(message)
+
+
+def say(text):
+    print(text, flush=True)
+
+
+def run_replay(replay, directory):
+    """The plan through the replay tool: its screenshots and report."""
+    shots = directory / "shots"
+    shots.mkdir(parents=True, exist_ok=True)
+    (directory / "BESEDE.TXT").write_bytes(ONE_WORD)
+    lines = ["wait 1"]
+    for kind, a, b in PLAN:
+        if kind == "key":
+            lines += [f"key {a}", f"wait {b}"]
+        else:
+            lines.append(f"shot {shots}/{a}.png")
+    lines += ["key x", "wait 1"]
+    script = directory / "script.txt"
+    script.write_text("\n".join(lines) + "\n", encoding="utf-8")
+    done = subprocess.run([str(replay), "--dir", str(directory), str(script)],
+                          capture_output=True, timeout=60)
+    if done.returncode != 0:
+        fail(f"the replay failed: {done.stderr.decode(errors='replace')}")
+    report = json.loads(done.stdout)
+    rounds = [(r["word"], r["outcome"], r["mistakes"])
+              for r in report["rounds"]]
+    if rounds != [("zIcNICA", "won", 6)]:
+        fail(f"the replay played another game: {rounds}")
+    if (directory / "BESEDE.TXT").read_bytes() != AFTER_GAME:
+        fail("the replay wrote another word file")
+    return shots, report
+
+
+def masked(masks, x, y):
+    return any(mx <= x < mx + mw and my <= y < my + mh
+               for mx, my, mw, mh in masks)
+
+
+def first_difference(canvas, rows, masks):
+    """The first screen pixel the canvas shows otherwise, or None."""
+    for y in range(SCREEN_HEIGHT):
+        line = canvas[y * SCREEN_WIDTH:(y + 1) * SCREEN_WIDTH]
+        if bytes(line) == bytes(rows[y]):
+            continue
+        for x in range(SCREEN_WIDTH):
+            if line[x] != rows[y][x] and not masked(masks, x, y):
+                return (f"pixel {x},{y} is {line[x]} (255: no palette "
+                        f"colour), not {rows[y][x]}")
+    return None
+
+
+def expect_picture(browser, shot, masks):
+    """Reads the canvas until it matches the screenshot outside the masks,
+    for at most 10 s: a still moment may take a moment to come."""
+    _, _, rows = read_png_indices(shot)
+    deadline = time.monotonic() + 10
+    tries = 0
+    while True:
+        tries += 1
+        problem = first_difference(browser.canvas_indices(), rows, masks)
+        if problem is None:
+            say(f"canvas matches {shot.name} (read {tries})")
+            return
+        if time.monotonic() > deadline:
+            fail(f"the canvas never showed {shot.name}: {problem}")
+        time.sleep(0.2)
+
+
+def back_to_back(notes):
+    """For each note after the first: whether it starts right where the
+    one before it ended."""
+    return [b["start"] == a["start"] + a["tone"] + a["gap"]
+            for a, b in zip(notes, notes[1:])]
+
+
+def expect_notes(page_notes, tones):
+    shape = [(n["divisor"], n["tone"], n["gap"]) for n in page_notes]
+    want = [(t["divisor"], t["tone"], t["gap"]) for t in tones]
+    if shape != want:
+        fail(f"the page scheduled {shape}, the replay {want}")
+    # A tune's notes follow each other without a break on both; between
+    # the tunes the page's own key timing decides.
+    for i, (page, replay) in enumerate(zip(back_to_back(page_notes),
+                                           back_to_back(tones))):
+        if replay and not page:
+            fail(f"note {i + 1} does not follow note {i} at once: "
+                 f"{page_notes[i]} {page_notes[i + 1]}")
+    # The word file's signal starts on the next clock tick of the game, or
+    # the one after when a busy machine makes the start-up outlast a tick
+    # (32 fast ticks); it never waits for more.
+    if not 0 <= page_notes[0]["start"] <= 2 * 32 + 2:
+        fail(f"the signal started at fast tick {page_notes[0]['start']}")
+    say(f"the page scheduled the replay's {len(want)} notes, tunes unbroken")
+
+
+def play_game(browser, shots, report):
+    for kind, a, b in PLAN:
+        if kind == "key":
+            browser.key(a)
+            time.sleep(b)
+        else:
+            expect_picture(browser, shots / f"{a}.png", b)
+    expect_notes(browser.script("return pelomir.notes()"), report["tones"])
+    browser.key("x")
+    browser.wait_until("return !document.getElementById('new-game').hidden",
+                       "the Nova igra button after the statistics")
+    if any(browser.canvas_indices()):
+        fail("the game's picture stayed after its end")
+    say("after the statistics: a black canvas and the Nova igra button")
+
+
+def check_layout(browser):
+    """The canvas at the largest whole scale of the stage, centred, crisp."""
+    layout = browser.script("""
+        const stage = document.getElementById('stage');
+        const canvas = document.getElementById('screen');
+        const box = canvas.getBoundingClientRect();
+        const place = stage.getBoundingClientRect();
+        return {sw: stage.clientWidth, sh: stage.clientHeight,
+                left: box.left - place.left, top: box.top - place.top,
+                w: box.width, h: box.height, ratio: devicePixelRatio,
+                rendering: getComputedStyle(canvas).imageRendering,
+                background: getComputedStyle(stage).backgroundColor};""")
+    ratio = layout["ratio"]
+    scale = max(1, int(min(layout["sw"] * ratio / SCREEN_WIDTH,
+                           layout["sh"] * ratio / SCREEN_HEIGHT)))
+    want = (SCREEN_WIDTH * scale / ratio, SCREEN_HEIGHT * scale / ratio)
+    if abs(layout["w"] - want[0]) > 0.01 or abs(layout["h"] - want[1]) > 0.01:
+        fail(f"the canvas is {layout['w']}x{layout['h']}, not {want} "
+             f"(scale {scale} in {layout['sw']}x{layout['sh']})")
+    if abs(layout["left"] * 2 + layout["w"] - layout["sw"]) > 1.01 or \
+            abs(layout["top"] * 2 + layout["h"] - layout["sh"]) > 1.01:
+        fail(f"the canvas is not centred: {layout}")
+    if layout["rendering"] != "pixelated":
+        fail(f"the canvas is drawn {layout['rendering']}")
+    if layout["background"] != "rgb(0, 0, 0)":
+        fail(f"round the canvas is {layout['background']}")
+    say(f"canvas at scale {scale} in a stage of {layout['sw']}x"
+        f"{layout['sh']}, centred, pixelated, black round it")
+
+
+def start_game(browser, key="x"):
+    browser.wait_until("return !document.getElementById('prompt').hidden",
+                       "the start prompt")
+    text = browser.script("return document.getElementById('prompt')"
+                          ".textContent")
+    if text != "Pritisni tipko za začetek":
+        fail(f"the start prompt says {text!r}")
+    browser.key(key)
+    browser.wait_until("return document.getElementById('prompt').hidden",
+                       "the prompt to go")
+
+
+FULLSCREEN = "(document.fullscreenElement ? document.fullscreenElement.id " \
+             ": null)"
+
+
+def expect_fullscreen(browser, want, after):
+    wanted = "null" if want is None else f"'{want}'"
+    browser.wait_until(f"return {FULLSCREEN} === {wanted}",
+                       f"full screen {want or 'left'} after {after}")
+
+
+def check_fullscreen(browser):
+    """The button and Alt+Enter toggle full screen on the stage (canvas
+    and overlay) in a game; the button gives the keyboard back."""
+    start_game(browser)
+    time.sleep(1)
+    if browser.script(f"return {FULLSCREEN}") is not None:
+        fail("the page starts in full screen")
+    browser.click("fullscreen")
+    expect_fullscreen(browser, "stage", "the button")
+    keys_before = browser.script("return pelomir.timings().lastKey")
+    browser.key("Enter", alt=True)
+    expect_fullscreen(browser, None, "Alt+Enter")
+    browser.key("Enter", alt=True)
+    expect_fullscreen(browser, "stage", "a second Alt+Enter")
+    # The bar with the button is outside the stage, so out of sight now.
+    browser.key("Enter", alt=True)
+    expect_fullscreen(browser, None, "a third Alt+Enter")
+    if browser.script("return document.activeElement.id") == "fullscreen":
+        fail("the full-screen button keeps the keyboard's focus")
+    if keys_before == browser.script("return pelomir.timings().lastKey"):
+        fail("Alt+Enter did not reach the page's key handler")
+    say("full screen: the button and Alt+Enter each toggle it")
+
+
+def sound_state(browser):
+    state = browser.script("return Object.assign({}, pelomir.sound(), "
+                           "{button: document.getElementById('sound')"
+                           ".textContent, stored: localStorage.getItem("
+                           "'pelomir.sound')})")
+    return state
+
+
+def check_sound_switch(browser, page):
+    """The switch mutes at once and is remembered across a reload: muted,
+    a game's notes are still logged but start no oscillator."""
+    browser.open(page)
+    start_game(browser)
+    browser.wait_until("return pelomir.sound().started > 0",
+                       "an oscillator for the start-up signal")
+    on = sound_state(browser)
+    # The gain is a 32-bit float: 0.3 reads back as 0.30000001...
+    if on["muted"] or abs(on["gain"] - 0.3) > 1e-6 or \
+            on["button"] != "Zvok: vklopljen":
+        fail(f"the sound is not on at first: {on}")
+    browser.click("sound")
+    off = sound_state(browser)
+    if not off["muted"] or off["gain"] != 0 or off["stored"] != "off" or \
+            off["button"] != "Zvok: izklopljen":
+        fail(f"the switch did not mute at once: {off}")
+    # A stopped oscillator is let go when its end reaches the page.
+    browser.wait_until("return pelomir.sound().sounding === 0",
+                       "the sounding notes to stop", seconds=2)
+
+    browser.open(page)
+    if not sound_state(browser)["muted"]:
+        fail("the muted sound was not remembered across a reload")
+    start_game(browser)
+    browser.wait_until("return pelomir.notes().length > 0",
+                       "the start-up signal's notes while muted")
+    time.sleep(0.5)
+    muted = sound_state(browser)
+    if muted["started"] != 0 or muted["gain"] not in (0, None) or \
+            muted["button"] != "Zvok: izklopljen":
+        fail(f"muted, the page still sounds: {muted}")
+
+    browser.click("sound")
+    browser.open(page)
+    back = sound_state(browser)
+    if back["muted"] or back["stored"] != "on":
+        fail(f"the sound switched on again was not remembered: {back}")
+    start_game(browser)
+    browser.wait_until("return pelomir.sound().started > 0",
+                       "an oscillator once the sound is on again")
+    say("sound switch: mutes at once, remembered across reloads, "
+        "muted starts no oscillator")
+
+
+def export_word_file(browser, downloads):
+    target = downloads / "BESEDE.TXT"
+    if target.exists():
+        target.unlink()
+    browser.click("export")
+    deadline = time.monotonic() + 10
+    while not target.exists() or any(downloads.glob("*.crdownload")):
+        if time.monotonic() > deadline:
+            status = browser.script(
+                "return document.getElementById('status').textContent")
+            fail(f"export gave no BESEDE.TXT: {status}")
+        time.sleep(0.1)
+    return target.read_bytes()
+
+
+def main(argv):
+    if len(argv) != 4:
+        print(__doc__, file=sys.stderr)
+        return 2
+    site_dir, replay, work = Path(argv[1]), Path(argv[2]), Path(argv[3])
+    shots, report = run_replay(replay, work / "replay")
+    one_word = work / "one_word" / "BESEDE.TXT"
+    one_word.parent.mkdir(parents=True, exist_ok=True)
+    one_word.write_bytes(ONE_WORD)
+    downloads = work / "downloads"
+    downloads.mkdir(parents=True, exist_ok=True)
+
+    site = Site(site_dir)
+    browser = Browser(work / "profile", downloads)
+    try:
+        page = f"{site.origin}/index.html"
+        browser.open(page)
+        check_layout(browser)
+        browser.wait_until("return !document.getElementById('prompt').hidden",
+                           "the start prompt")
+        browser.upload("import-file", one_word)
+        browser.wait_until("return document.getElementById('status')"
+                           ".textContent.startsWith('Uvožena')",
+                           "the import")
+        start_game(browser)
+        time.sleep(1)
+        play_game(browser, shots, report)
+
+        # A fresh game from the button reads the file anew: two words now.
+        browser.click("new-game")
+        browser.wait_until("return pelomir.notes().length > 0 && "
+                           "pelomir.notes()[0].divisor === 282",
+                           "the word file's signal of the new game")
+        browser.wait_until("return document.getElementById('new-game').hidden",
+                           "the button to go")
+        time.sleep(1)
+        if not any(browser.canvas_indices()):
+            fail("the new game shows nothing")
+        say("Nova igra started a fresh game on the word file")
+
+        # After a reload the own word is still stored; export gives it.
+        browser.open(page)
+        browser.wait_until("return !document.getElementById('prompt').hidden",
+                           "the start prompt after the reload")
+        got = export_word_file(browser, downloads)
+        if got != AFTER_GAME:
+            fail(f"export gave {got!r}, not {AFTER_GAME!r}")
+        say(f"after a reload export gives the stored file: {got!r}")
+
+        check_fullscreen(browser)
+        check_sound_switch(browser, page)
+
+        # A store that refuses to grow: the error of a full disk, and the
+        # stored file as it was.
+        browser.fill_storage(True)
+        browser.open(page)
+        start_game(browser)
+        time.sleep(1.2)
+        for name in ["F2", "k", "r", "u", "h", "Enter"]:
+            browser.key(name)
+            time.sleep(TYPED)
+        browser.wait_until("return !document.getElementById('error').hidden",
+                           "the error of a full store")
+        error = browser.script("return document.getElementById('error')"
+                               ".textContent")
+        if not error.startswith("Napaka 61: Disk je poln, beseda ni zapisana"):
+            fail(f"a full store gave the error {error!r}")
+        browser.wait_until("return !document.getElementById('new-game').hidden",
+                           "the Nova igra button after the error")
+        say(f"a full store: {error}")
+        browser.fill_storage(False)
+        browser.open(page)
+        browser.wait_until("return !document.getElementById('prompt').hidden",
+                           "the start prompt after the full store")
+        got = export_word_file(browser, downloads)
+        if got != AFTER_GAME:
+            fail(f"after the full store the file holds {got!r}")
+        say("the stored file is as it was")
+    except TestFailure as failure:
+        print(f"FAIL: {failure}", file=sys.stderr)
+        browser.screenshot(work / "failure.png")
+        for line in browser.console():
+            print(f"console: {line}", file=sys.stderr)
+        return 1
+    finally:
+        browser.quit()
+        site.close()
+    print("PASS")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
