@@ -1,8 +1,9 @@
 // The sixteen colours of the screen and the conversion of its palette
-// numbers into the 32-bit pixels a window texture takes.
+// numbers into the 32-bit pixels a window or a canvas takes.
 #include "machine/palette.h"
 
 #include <cstddef>
+#include <cstring>
 
 namespace pelomir {
 
@@ -25,19 +26,52 @@ const std::array<std::uint32_t, 16> palette_rgb = {
     0xFFFFFF,  // 15 white
 };
 
-void indexed_to_argb(const Pixels& pixels, int left, int top, int right,
-                     int bottom, std::uint32_t* out) {
-  std::array<std::uint32_t, 16> argb{};
-  for (std::size_t i = 0; i < argb.size(); ++i) {
-    argb[i] = 0xFF000000u | palette_rgb[i];
+namespace {
+
+PixelTable make_table(bool rgba_bytes) {
+  PixelTable table{};
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    const std::uint32_t rgb = palette_rgb[i];
+    if (!rgba_bytes) {
+      table[i] = 0xFF000000u | rgb;
+      continue;
+    }
+    const std::array<std::uint8_t, 4> bytes = {
+        static_cast<std::uint8_t>(rgb >> 16),
+        static_cast<std::uint8_t>(rgb >> 8), static_cast<std::uint8_t>(rgb),
+        0xFF};
+    std::memcpy(&table[i], bytes.data(), bytes.size());
   }
+  return table;
+}
+
+}  // namespace
+
+const PixelTable& argb_table() {
+  static const PixelTable table = make_table(false);
+  return table;
+}
+
+const PixelTable& rgba_bytes_table() {
+  static const PixelTable table = make_table(true);
+  return table;
+}
+
+void indexed_to_pixels(const Pixels& pixels, int left, int top, int right,
+                       int bottom, const PixelTable& table,
+                       std::uint32_t* out) {
   for (int y = top; y <= bottom; ++y) {
     const std::size_t row = static_cast<std::size_t>(y) * screen_width;
     for (int x = left; x <= right; ++x) {
       // The mask keeps a stray value from reading past the table.
-      out[row + x] = argb[pixels[row + x] & 0x0F];
+      out[row + x] = table[pixels[row + x] & 0x0F];
     }
   }
+}
+
+void indexed_to_argb(const Pixels& pixels, int left, int top, int right,
+                     int bottom, std::uint32_t* out) {
+  indexed_to_pixels(pixels, left, top, right, bottom, argb_table(), out);
 }
 
 void indexed_to_argb(const Pixels& pixels, std::uint32_t* out) {

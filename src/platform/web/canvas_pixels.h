@@ -10,9 +10,10 @@
 
 namespace pelomir {
 
-// Writes the area of `pixels` into `rgba` (640x480 pixels of four bytes,
-// red, green, blue, alpha 255, row by row); the rest of `rgba` stays.
+// Writes the area of `pixels` into `rgba` (640x480 pixels, each the four
+// bytes red, green, blue, alpha 255 in memory order, row by row); the rest
+// of `rgba` stays.
 void rgba_of_area(const Pixels& pixels, const ScreenArea& area,
-                  std::uint8_t* rgba);
+                  std::uint32_t* rgba);
 
 }  // namespace pelomir

@@ -56,6 +56,11 @@ EM_JS(int, web_event_key, (char* buffer, int size), {
 namespace pelomir {
 namespace {
 
+// The canvas reads the picture as bytes, red, green, blue, alpha a pixel.
+const std::uint8_t* canvas_bytes(const std::vector<std::uint32_t>& rgba) {
+  return reinterpret_cast<const std::uint8_t*>(rgba.data());
+}
+
 constexpr std::size_t key_queue_size = 64;
 constexpr std::uint64_t longest_sleep_ms = 1000;
 constexpr int split_gap_columns = 32;
@@ -103,7 +108,7 @@ std::string page_text(std::string_view bytes) {
 }  // namespace
 
 WebMachine::WebMachine()
-    : rgba_(static_cast<std::size_t>(screen_width) * screen_height * 4, 0) {
+    : rgba_(static_cast<std::size_t>(screen_width) * screen_height, 0) {
   page_machine = this;
   const double day_ms = web_day_ms();
   start_performance_ms_ = web_performance_ms();
@@ -126,7 +131,7 @@ void WebMachine::begin_game() {
   shown_.fill(0);
   const ScreenArea whole;
   rgba_of_area(shown_, whole, rgba_.data());
-  web_put_area(rgba_.data(), 0, 0, screen_width, screen_height);
+  web_put_area(canvas_bytes(rgba_), 0, 0, screen_width, screen_height);
   game_start_fast_tick_ = now_fast_ticks();
   playing_ = true;
   web_game_running(1);
@@ -139,7 +144,7 @@ void WebMachine::end_game() {
   shown_.fill(0);
   const ScreenArea whole;
   rgba_of_area(shown_, whole, rgba_.data());
-  web_put_area(rgba_.data(), 0, 0, screen_width, screen_height);
+  web_put_area(canvas_bytes(rgba_), 0, 0, screen_width, screen_height);
 }
 
 std::uint64_t WebMachine::now_fast_ticks() {
@@ -154,8 +159,8 @@ void WebMachine::present(const Pixels& pixels) {
   for (const ScreenArea& area :
        changed_areas(shown_, pixels, split_gap_columns)) {
     rgba_of_area(pixels, area, rgba_.data());
-    web_put_area(rgba_.data(), area.left, area.top, area.right - area.left + 1,
-                 area.bottom - area.top + 1);
+    web_put_area(canvas_bytes(rgba_), area.left, area.top,
+                 area.right - area.left + 1, area.bottom - area.top + 1);
   }
   shown_ = pixels;
 }

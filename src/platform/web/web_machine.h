@@ -61,7 +61,7 @@ class WebMachine final : public Machine {
   std::uint64_t game_start_fast_tick_ = 0;
   bool playing_ = false;
   Pixels shown_{};
-  std::vector<std::uint8_t> rgba_;
+  std::vector<std::uint32_t> rgba_;
   std::deque<KeyEvent> keys_;
   NoteSchedule schedule_;
 };

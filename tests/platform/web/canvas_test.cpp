@@ -61,9 +61,10 @@ TEST(CanvasPixels, OnlyTheAreaInTheScreensColours) {
     pixels[i] = static_cast<std::uint8_t>(i % 16);
   }
   pixels[screen_width * 3 + 5] = 0xF4;  // a stray value: its low bits count
-  std::vector<std::uint8_t> rgba(pixels.size() * 4, 0x11);
+  std::vector<std::uint32_t> picture(pixels.size(), 0x11111111);
   const ScreenArea area{4, 2, 9, 3};
-  rgba_of_area(pixels, area, rgba.data());
+  rgba_of_area(pixels, area, picture.data());
+  const auto* rgba = reinterpret_cast<const std::uint8_t*>(picture.data());
   for (int y = 0; y < 6; ++y) {
     for (int x = 0; x < 12; ++x) {
       const std::size_t at = static_cast<std::size_t>(y) * screen_width + x;
@@ -89,10 +90,12 @@ TEST(CanvasPixels, OnlyTheAreaInTheScreensColours) {
 TEST(CanvasPixels, TheLastPixelOfTheScreen) {
   Pixels pixels{};
   pixels.back() = 15;
-  std::vector<std::uint8_t> rgba(pixels.size() * 4, 0);
-  rgba_of_area(pixels, ScreenArea{}, rgba.data());
-  EXPECT_EQ(rgba[rgba.size() - 4], 0xFF);
-  EXPECT_EQ(rgba[rgba.size() - 1], 0xFF);
+  std::vector<std::uint32_t> picture(pixels.size(), 0);
+  rgba_of_area(pixels, ScreenArea{}, picture.data());
+  const auto* rgba = reinterpret_cast<const std::uint8_t*>(picture.data());
+  const std::size_t size = picture.size() * 4;
+  EXPECT_EQ(rgba[size - 4], 0xFF);
+  EXPECT_EQ(rgba[size - 1], 0xFF);
   EXPECT_EQ(rgba[0], 0x00);
   EXPECT_EQ(rgba[3], 0xFF);
 }
