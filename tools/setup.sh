@@ -41,20 +41,8 @@ esac
 
 packages=("${play_packages[@]}")
 if $tests; then packages+=("${test_packages[@]}"); fi
-missing=()
-for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'ok installed'; then
-    missing+=("$p")
-  fi
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
-  sudo=""
-  if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
-  export DEBIAN_FRONTEND=noninteractive
-  $sudo apt-get update -qq
-  $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+source tools/install_missing.sh
+install_missing "${packages[@]}"
 
 build_dir="${BUILD_DIR:-build}"
 werror=OFF

@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
-# Builds the web edition with Debian's Emscripten into build-web/site/
-# (index.html, pelomir.js, pelomir.wasm), ready for any static web server.
+# Installs what is missing, then builds the web edition with Debian's
+# Emscripten into build-web/site/ (index.html, pelomir.js, pelomir.wasm),
+# ready for any static web server.
 # Usage: tools/web.sh                 build in build-web/
 #        BUILD_DIR=dir tools/web.sh   build elsewhere (the site in dir/site)
 #        JOBS=n tools/web.sh          at most n compilers at once
 # Then:  python3 -m http.server -d build-web/site   and open the address.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-if ! command -v emcmake >/dev/null 2>&1; then
-  echo "web.sh: emcmake is missing (tools/setup.sh installs emscripten)" >&2
-  exit 1
-fi
+# What the page needs to build: CMake and a native compiler for the font
+# embedder, the console font, and Debian's Emscripten.
+source tools/install_missing.sh
+install_missing build-essential cmake pkg-config zlib1g-dev console-data \
+  emscripten
 build_dir="${BUILD_DIR:-build-web}"
 werror=OFF
 if [ "${CI:-}" = "true" ]; then werror=ON; fi
