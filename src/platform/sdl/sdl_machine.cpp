@@ -54,8 +54,10 @@ constexpr std::string_view invisible_video_drivers[] = {"offscreen", "dummy",
 constexpr const char* window_class = "pelomir";
 
 // The speaker's table of band-limited edges takes milliseconds to build;
-// built on a thread of its own while the window opens, it is ready when
-// the sound opens (a wave made while it is being built waits for it).
+// built on a thread of its own while SDL opens the sound device, it is
+// ready when the stream's wave is made (a wave made while it is being
+// built waits for it). Started only once the window shows its first
+// picture: a second thread busy while the window opens holds that up.
 // Without a thread the sound builds it itself.
 std::future<void> build_wave_table() {
   try {
@@ -256,6 +258,9 @@ struct SdlMachine::Impl {
   // is first needed): the window does not wait for the sound device.
   void open_sound() {
     if (!audio.opened()) {
+      if (!wave_table.valid()) {
+        wave_table = build_wave_table();
+      }
       audio.open(now());
       trace.mark("sound");
     }
@@ -428,7 +433,7 @@ struct SdlMachine::Impl {
   const Uint64 start_counter;
   const Uint64 counter_hz;
   VideoSubsystem subsystem;
-  std::future<void> wave_table = build_wave_table();
+  std::future<void> wave_table;  // started with the sound
   SdlVideo video;
   SdlAudio audio;
   std::deque<KeyEvent> keys;
