@@ -8,7 +8,10 @@ Usage: measure.py --game PELOMIR --replay PELOMIR_REPLAY --floor FLOOR
                   --work DIR [--pulse PULSE_SERVER] [--xvfb-pid PID]
 The window measurements need an X server in DISPLAY (bench/run starts a
 private Xvfb); with --pulse the sound is measured on that PulseAudio too,
-its null sink "bench" recorded to time the notes. Exit status: 0 every
+its null sink "bench" recorded to time the notes. The idle prompt is
+measured twice: a second after it shows (a sound server may still be
+playing the start-up note then) and once more after that, settled. The
+traces are written to /dev/shm where it exists. Exit status: 0 every
 goal met, 1 a goal missed, 2 a measurement could not be made.
 """
 
@@ -17,10 +20,12 @@ import json
 import os
 from array import array
 import platform
+import shutil
 import signal
 import statistics
 import subprocess
 import sys
+import tempfile
 import time
 from pathlib import Path
 
@@ -28,12 +33,16 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 
 import hundred_rounds  # noqa: E402
 import note_timing  # noqa: E402
+import window_session  # noqa: E402
 from window_session import (Box, SessionError, WindowGame,  # noqa: E402
                             cpu_ns, status_kb)
 
 STARTUP_RUNS = 10
 CPU_SECONDS = 5.0
 SETTLE_SECONDS = 1.0
+# The prompt once the start-up note has surely played out: a sound
+# server may play it seconds late, and until then the stream runs.
+SETTLED_AFTER_START_SECONDS = 3.0
 REPLAY_RUNS = 3
 FRAME_MS = 1000.0 / 60.0
 
@@ -70,6 +79,7 @@ class Session:
         self.after_blink_ms = []  # keys the prompt takes after its blink
         self.cpu = {}  # % of a core, and the sound thread's part of it
         self.peak_kb = 0
+        self.settled_from_s = 0.0  # when the settled prompt was measured
 
     def press(self, name, effect, waits_out_blink):
         """Sends a key, finds it in the trace and the first picture that
@@ -102,6 +112,16 @@ class Session:
         time.sleep(SETTLE_SECONDS)
         self.cpu[name] = self.game.cpu_percent(CPU_SECONDS)
 
+    def measure_settled_prompt(self):
+        """The same prompt from SETTLED_AFTER_START_SECONDS after the
+        start on (the first measurement may include the start-up note)."""
+        rest_ns = (self.game.exec_ns + SETTLED_AFTER_START_SECONDS * 1e9 -
+                   time.monotonic_ns())
+        if rest_ns > 0:
+            time.sleep(rest_ns / 1e9)
+        self.settled_from_s = (time.monotonic_ns() - self.game.exec_ns) / 1e9
+        self.cpu["prompt_settled"] = self.game.cpu_percent(CPU_SECONDS)
+
     def next_round(self, after_ns):
         sent_ns = self.game.key("space")
         return self.until(QUESTION, max(after_ns, sent_ns), inside=True,
@@ -122,6 +142,7 @@ class Session:
 
         # Round 1: won without a mistake; every letter waits out a blink.
         self.measure_cpu("prompt")
+        self.measure_settled_prompt()
         for name in "krs":
             self.letter(name, True)
         line = self.letter("t", True, last=True)
@@ -281,6 +302,7 @@ def measure_pulse_game(game_path, work, pulse):
         game.find_window()
         session.until(QUESTION, 0, inside=True, what="the blinking prompt")
         session.measure_cpu("prompt")
+        session.measure_settled_prompt()
         env = dict(os.environ, PULSE_SERVER=pulse)
         recorder = subprocess.Popen(
             ["parec", "--device=bench.monitor", "--format=s16le",
@@ -312,7 +334,8 @@ def measure_pulse_game(game_path, work, pulse):
     # The recording's first sample has no exact CLOCK_MONOTONIC time: the
     # onsets are held against the timeline up to one constant latency.
     return session.cpu["prompt"] + ([
-        (h * 1e9 - (d - due[0])) / 1e6 for h, d in zip(heard, due)],)
+        (h * 1e9 - (d - due[0])) / 1e6 for h, d in zip(heard, due)],
+        session.cpu["prompt_settled"], session.settled_from_s)
 
 
 def run_replay(replay_path, directory, extra=()):
@@ -419,7 +442,19 @@ def main():
     parser.add_argument("--xvfb-pid", type=int)
     args = parser.parse_args()
     work = args.work
+    # The traces in memory where there is a memory file system.
+    trace_dir = None
+    if Path("/dev/shm").is_dir():
+        trace_dir = tempfile.mkdtemp(prefix="pelomir-bench-", dir="/dev/shm")
+        window_session.TRACE_DIR = trace_dir
+    try:
+        return measure_all(args, work)
+    finally:
+        if trace_dir is not None:
+            shutil.rmtree(trace_dir, ignore_errors=True)
 
+
+def measure_all(args, work):
     try:
         say("measuring the start-up of the game and the floor ...")
         startup_ms, startup_worst_ms, parts, floor_startup_ms = \
@@ -492,16 +527,27 @@ def main():
     floor.row("peak memory (game after three rounds, floor at rest)",
               session.peak_kb / 1024, floor_audio_kb / 1024, "MiB", 1.25)
     prompt_cpu = session.cpu["prompt"][0]
+    settled_cpu = session.cpu["prompt_settled"][0]
     floor.row("idle CPU at the letter prompt, disk driver (% of a core)",
               prompt_cpu, floor_audio_cpu, "%", None,
               "<= 0.10 % and below the floor",
               prompt_cpu <= 0.10 and prompt_cpu < floor_audio_cpu)
+    floor.row(f"  the same, settled ({session.settled_from_s:.0f} s on)",
+              settled_cpu, floor_audio_cpu, "%", None,
+              "<= 0.10 % and below the floor",
+              settled_cpu <= 0.10 and settled_cpu < floor_audio_cpu)
     if pulse is not None:
-        pulse_floor_cpu, pulse_cpu, pulse_sound, offsets = pulse
+        (pulse_floor_cpu, pulse_cpu, pulse_sound, offsets,
+         (pulse_settled, pulse_settled_sound), pulse_from_s) = pulse
         floor.row("idle CPU at the letter prompt, PulseAudio (% of a core)",
                   pulse_cpu, pulse_floor_cpu, "%", None,
                   "<= 0.10 % and below the floor",
                   pulse_cpu <= 0.10 and pulse_cpu < pulse_floor_cpu)
+        floor.row(f"  the same, settled "
+                  f"({pulse_from_s:.0f} s on)",
+                  pulse_settled, pulse_floor_cpu, "%", None,
+                  "<= 0.10 % and below the floor",
+                  pulse_settled <= 0.10 and pulse_settled < pulse_floor_cpu)
         middle = statistics.median(offsets)
         spread = max(abs(o - middle) for o in offsets)
         table_line = (f"note onsets after a silence, PulseAudio "
@@ -518,7 +564,8 @@ def main():
           f"{floor_audio_kb / 1024:.1f} MiB")
     if pulse is not None:
         print(f"on PulseAudio the game's sound threads used "
-              f"{pulse_sound:.3f} % of a core at the prompt; onsets minus "
+              f"{pulse_sound:.3f} % of a core at the prompt "
+              f"({pulse_settled_sound:.3f} % settled); onsets minus "
               f"timeline (ms, the first taken as 0): "
               + ", ".join(f"{o - offsets[0]:+.2f}" for o in offsets))
     table.missed += floor.missed

@@ -89,6 +89,11 @@ class SessionError(RuntimeError):
     pass
 
 
+# Where every run's trace goes unless a run names its own directory; set
+# by the measuring program (None: each run's own directory).
+TRACE_DIR = None
+
+
 CLOCK_TICK_NS = 1e9 / os.sysconf("SC_CLK_TCK")
 
 
@@ -135,12 +140,17 @@ def status_kb(pid, field):
 class WindowGame:
     """One run of the game (or of the floor, with its `args`) in its own
     directory, its sound on SDL's disk driver or, given `pulse` (a
-    PULSE_SERVER), on that PulseAudio server."""
+    PULSE_SERVER), on that PulseAudio server. The trace goes to
+    `trace_dir` when given (bench/run gives a directory in memory: a line
+    appended to a file on disk costs the game more than a blink of the
+    prompt does, and a player runs without a trace)."""
 
-    def __init__(self, game, directory, name, args=(), pulse=""):
+    def __init__(self, game, directory, name, args=(), pulse="",
+                 trace_dir=None):
         self.directory = Path(directory)
         self.directory.mkdir(parents=True, exist_ok=True)
-        self.trace = Trace(self.directory / f"{name}.trace")
+        self.trace = Trace(Path(trace_dir or TRACE_DIR or self.directory) /
+                           f"{self.directory.name}_{name}.trace")
         self.log = self.directory / f"{name}.log"
         self.env = dict(os.environ)
         self.env["PELOMIR_TRACE"] = str(self.trace.path)

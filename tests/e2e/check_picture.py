@@ -79,14 +79,26 @@ def unfilter(kind, line, previous, bpp):
             line[i] = (line[i] + pred) & 0xFF
 
 
+def kept_bits(colour, masks):
+    """0xRRGGBB with only the high bits of each channel that a visual of
+    these (red, green, blue) masks keeps: what a 16-bit window shows."""
+    kept = 0
+    for mask, shift in zip(masks, (16, 8, 0)):
+        bits = min(8, bin(mask).count("1"))
+        kept |= ((0xFF << (8 - bits)) & 0xFF) << shift
+    return colour & kept
+
+
 def read_xwd(path):
-    """Width, height and a function giving 0xRRGGBB at (x, y)."""
+    """Width, height, a function giving 0xRRGGBB at (x, y) (a channel of
+    fewer than 8 bits in its high bits), and the (red, green, blue)
+    masks."""
     data = open(path, "rb").read()
     fields = struct.unpack(">25I", data[:100])
     (header_size, version, _, depth, width, height, _, byte_order, _, _, _,
      bits_per_pixel, bytes_per_line, _, red_mask, green_mask, blue_mask,
      _, _, ncolours) = fields[:20]
-    if version != 7 or bits_per_pixel not in (24, 32) or depth < 24:
+    if version != 7 or bits_per_pixel not in (16, 24, 32) or depth < 16:
         raise ValueError(f"{path}: unsupported capture (depth {depth}, "
                          f"{bits_per_pixel} bits per pixel)")
     pixels = data[header_size + 12 * ncolours:]
@@ -95,7 +107,8 @@ def read_xwd(path):
 
     def channel(value, mask):
         shift = (mask & -mask).bit_length() - 1
-        return ((value & mask) >> shift) & 0xFF
+        bits = min(8, bin(mask).count("1"))
+        return ((((value & mask) >> shift) << (8 - bits))) & 0xFF
 
     def rgb(x, y):
         at = y * bytes_per_line + x * step
@@ -103,7 +116,7 @@ def read_xwd(path):
         return (channel(value, red_mask) << 16 |
                 channel(value, green_mask) << 8 | channel(value, blue_mask))
 
-    return width, height, rgb
+    return width, height, rgb, (red_mask, green_mask, blue_mask)
 
 
 def masked(masks, sx, sy):
@@ -113,7 +126,7 @@ def masked(masks, sx, sy):
 def first_difference(xwd_path, rows, masks, scale, left, top, from_y):
     """The first window pixel from line `from_y` on whose colour is not
     the screen's (masks and padding bits aside), told in screen terms."""
-    width, height, rgb = read_xwd(xwd_path)
+    width, height, rgb, colour_masks = read_xwd(xwd_path)
     for y in range(from_y, height):
         for x in range(width):
             sx = (x - left) // scale if x >= left else -1
@@ -127,6 +140,7 @@ def first_difference(xwd_path, rows, masks, scale, left, top, from_y):
             else:
                 want = 0
                 what = "the black bar"
+            want = kept_bits(want, colour_masks)
             got = rgb(x, y)
             if got != want:
                 shown = f"{got:06X}"
@@ -144,7 +158,7 @@ def check(xwd_path, png_path, min_colours):
     colours = {index for row in rows for index in row}
     if len(colours) < min_colours:
         return f"{png_path} has only {len(colours)} colours"
-    window_width, window_height, _ = read_xwd(xwd_path)
+    window_width, window_height, _, _ = read_xwd(xwd_path)
     scale = min(window_width // SCREEN_WIDTH, window_height // SCREEN_HEIGHT)
     if scale < 1:
         return f"window {window_width}x{window_height} is below 640x480"

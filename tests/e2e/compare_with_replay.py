@@ -46,10 +46,13 @@ class Capture:
         self.pixels = data[header_size + 12 * ncolours:]
 
     def encode(self, rgb):
+        """A colour as the window stores it; a channel of fewer than 8
+        bits (a 16-bit visual) keeps the high bits."""
         value = 0
         for mask, shift in zip(self.masks, (16, 8, 0)):
             low = (mask & -mask).bit_length() - 1
-            value |= ((rgb >> shift) & 0xFF) << low
+            bits = min(8, bin(mask).count("1"))
+            value |= (((rgb >> shift) & 0xFF) >> (8 - bits)) << low
         return value.to_bytes(self.step, self.order)
 
     def row(self, y, left, count):
@@ -99,7 +102,7 @@ def compare(xwd_path, png_path, masks):
                 capture.height // SCREEN_HEIGHT)
     if scale < 1:
         return f"window {capture.width}x{capture.height} is below 640x480"
-    if capture.step not in (3, 4):
+    if capture.step not in (2, 3, 4):
         return f"{xwd_path}: unsupported capture of {capture.step} bytes " \
                f"a pixel"
     left = (capture.width - SCREEN_WIDTH * scale) // 2

@@ -18,7 +18,7 @@ require_tools "$python" setxkbmap
 # block of four window pixels.
 start_xvfb 1600x1200
 setxkbmap si || fail "the Slovene keyboard layout is missing"
-echo "Xvfb on $DISPLAY, scratch directory $WORK"
+echo "Xvfb on $DISPLAY (${XVFB_DEPTH:-24} bits), scratch directory $WORK"
 
 # One word in the file: every draw gives it, whatever the clock says.
 one_word_file() {

@@ -43,13 +43,14 @@ own_process() {
 }
 
 # Starts Xvfb on a free display number (it picks one itself and tells it
-# through -displayfd) with a 24-bit screen of the given size.
+# through -displayfd) with a screen of the given size, 24 bits deep unless
+# XVFB_DEPTH asks for another depth (16: a window surface SDL must convert).
 start_xvfb() {
-  local size="${1:-1280x1024}"
+  local size="${1:-1280x1024}" depth="${XVFB_DEPTH:-24}"
   WORK="$(mktemp -d "${TMPDIR:-/tmp}/pelomir-e2e.XXXXXX")"
   local fifo="$WORK/displayfd"
   mkfifo "$fifo"
-  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset \
+  Xvfb -displayfd 3 -screen 0 "${size}x${depth}" -nolisten tcp -noreset \
     3>"$fifo" >"$WORK/xvfb.log" 2>&1 &
   own_process $!
   local number=""

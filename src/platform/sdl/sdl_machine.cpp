@@ -4,13 +4,18 @@
 #include "platform/sdl/sdl_machine.h"
 
 #include <SDL.h>
+#include <fcntl.h>
 #include <poll.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <ctime>
 #include <deque>
 #include <future>
+#include <iterator>
 #include <optional>
 #include <string_view>
 #include <system_error>
@@ -35,9 +40,10 @@ constexpr std::uint64_t longest_sleep_ms = 1000;
 // Asking the display for events costs a round of system calls. A poll
 // this soon after the last look finds nothing new worth that cost...
 constexpr std::uint64_t look_interval_fast_ticks = 1;
-// ... and a wait on the display connection alone misses what SDL makes
-// up itself (a signal's quit), so SDL is asked at least this often.
-constexpr std::uint64_t pump_interval_fast_ticks = 58;  // about 0.1 s
+// ... and SDL is asked in full at least this often even when neither the
+// connection nor Xlib's queue shows anything (a signal wakes the wait on
+// its own; this only bounds anything else SDL makes up itself).
+constexpr std::uint64_t pump_interval_fast_ticks = 582;  // about 1 s
 // A sound stream that has not played out when it should have is looked
 // at again after at most 2^10 ms.
 constexpr std::uint64_t max_late_doublings = 10;
@@ -48,8 +54,10 @@ constexpr std::string_view invisible_video_drivers[] = {"offscreen", "dummy",
 constexpr const char* window_class = "pelomir";
 
 // The speaker's table of band-limited edges takes milliseconds to build;
-// built on a thread of its own while the window opens, it is ready when
-// the sound opens (a wave made while it is being built waits for it).
+// built on a thread of its own while SDL opens the sound device, it is
+// ready when the stream's wave is made (a wave made while it is being
+// built waits for it). Started only once the window shows its first
+// picture: a second thread busy while the window opens holds that up.
 // Without a thread the sound builds it itself.
 std::future<void> build_wave_table() {
   try {
@@ -109,11 +117,86 @@ std::string named_display() {
   return "neither DISPLAY nor WAYLAND_DISPLAY is set";
 }
 
+// SIGINT and SIGTERM ask the game to close, as SDL's own handlers would;
+// ours also write a byte into a pipe that the wait on the display sleeps
+// on too, so a waiting game sees the request at once without asking SDL
+// for events every tenth of a second. A signal the program was started
+// with ignored stays ignored, as with SDL.
+volatile std::sig_atomic_t close_signalled = 0;
+int signal_pipe[2] = {-1, -1};
+constexpr int close_signals[] = {SIGINT, SIGTERM};
+
+extern "C" void on_close_signal(int /*signal*/) {
+  const int saved_errno = errno;
+  close_signalled = 1;
+  if (signal_pipe[1] >= 0) {
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = write(signal_pipe[1], &byte, 1);
+  }
+  errno = saved_errno;
+}
+
+class CloseSignals {
+ public:
+  CloseSignals() {
+    close_signalled = 0;
+    if (pipe2(signal_pipe, O_NONBLOCK | O_CLOEXEC) != 0) {
+      signal_pipe[0] = signal_pipe[1] = -1;
+    }
+    for (std::size_t i = 0; i < std::size(close_signals); ++i) {
+      struct sigaction action {};
+      action.sa_handler = on_close_signal;
+      sigemptyset(&action.sa_mask);
+      action.sa_flags = SA_RESTART;
+      struct sigaction old {};
+      if (sigaction(close_signals[i], nullptr, &old) == 0 &&
+          old.sa_handler == SIG_DFL &&
+          sigaction(close_signals[i], &action, nullptr) == 0) {
+        installed_[i] = true;
+      }
+    }
+  }
+  ~CloseSignals() {
+    for (std::size_t i = 0; i < std::size(close_signals); ++i) {
+      if (installed_[i]) {
+        std::signal(close_signals[i], SIG_DFL);
+      }
+    }
+    for (int& end : signal_pipe) {
+      if (end >= 0) {
+        close(end);
+        end = -1;
+      }
+    }
+  }
+  CloseSignals(const CloseSignals&) = delete;
+  CloseSignals& operator=(const CloseSignals&) = delete;
+
+  int fd() const { return signal_pipe[0]; }
+  // Whether a close was asked for; then empties the pipe. The flag is
+  // set before the byte is written, so no read is needed without it.
+  bool taken() const {
+    if (close_signalled == 0) {
+      return false;
+    }
+    char bytes[16];
+    while (signal_pipe[0] >= 0 &&
+           read(signal_pipe[0], bytes, sizeof bytes) > 0) {
+    }
+    return true;
+  }
+
+ private:
+  bool installed_[std::size(close_signals)] = {};
+};
+
 // SDL with its video subsystem, on a display the user can see.
 class VideoSubsystem {
  public:
   VideoSubsystem() {
     SDL_SetMainReady();
+    // The machine handles SIGINT and SIGTERM itself (CloseSignals).
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // The window draws on its surface, which SDL shows without a renderer
     // (soonest and in the least memory); a user with other wishes sets
     // SDL_FRAMEBUFFER_ACCELERATION to have a renderer show it.
@@ -175,6 +258,9 @@ struct SdlMachine::Impl {
   // is first needed): the window does not wait for the sound device.
   void open_sound() {
     if (!audio.opened()) {
+      if (!wave_table.valid()) {
+        wave_table = build_wave_table();
+      }
       audio.open(now());
       trace.mark("sound");
     }
@@ -268,7 +354,49 @@ struct SdlMachine::Impl {
     while (SDL_PollEvent(&event) != 0) {
       take(event);
     }
+    take_signals();
     last_pump_fast_tick = last_look_fast_tick = now();
+  }
+
+  void take_signals() {
+    if (signals.taken()) {
+      closing = true;
+    }
+  }
+
+  // Whether the display may have sent events SDL has not taken in: Xlib
+  // holds some, or the connection is readable (`check_connection`; a wait
+  // that polls the connection anyway sees that itself).
+  bool display_may_have_events(int fd, bool check_connection) {
+    if (video.display_events_queued()) {
+      return true;
+    }
+    if (!check_connection) {
+      return false;
+    }
+    pollfd connection{fd, POLLIN, 0};
+    return poll(&connection, 1, 0) != 0;
+  }
+
+  // Takes in what there is at the cost it needs: asking SDL in full (a
+  // round of system calls) only when the display may have sent something
+  // or SDL was last asked long ago, else only the events SDL already
+  // holds. Without an X11 connection SDL is asked in full.
+  void look(bool check_connection) {
+    const int fd = video.connection_fd();
+    if (fd < 0 || now() >= last_pump_fast_tick + pump_interval_fast_ticks ||
+        display_may_have_events(fd, check_connection)) {
+      drain();
+      return;
+    }
+    display_unread = false;
+    SDL_Event event;
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT,
+                          SDL_LASTEVENT) > 0) {
+      take(event);
+    }
+    take_signals();
+    last_look_fast_tick = now();
   }
 
   bool looked_just_now() {
@@ -280,25 +408,32 @@ struct SdlMachine::Impl {
   void wait_on_connection(int fd, int sleep_ms) {
     if (display_unread ||
         now() >= last_pump_fast_tick + pump_interval_fast_ticks) {
-      drain();
+      // The poll below sees a readable connection itself.
+      look(false);
       if (closing || !keys.empty()) {
         return;
       }
     }
-    pollfd connection{fd, POLLIN, 0};
-    if (poll(&connection, 1, sleep_ms) > 0) {
+    pollfd waits[2] = {{fd, POLLIN, 0}, {signals.fd(), POLLIN, 0}};
+    const nfds_t count = signals.fd() >= 0 ? 2 : 1;
+    const int ready = poll(waits, count, sleep_ms);
+    if (ready > 0 && waits[0].revents != 0) {
       drain();
+    } else if (ready > 0) {
+      take_signals();
+      last_look_fast_tick = now();
     } else {
       last_look_fast_tick = now();
     }
   }
 
   Trace trace;  // first, so that its start is stamped before SDL starts
+  CloseSignals signals;
   const std::uint64_t start_fast_ticks;
   const Uint64 start_counter;
   const Uint64 counter_hz;
   VideoSubsystem subsystem;
-  std::future<void> wave_table = build_wave_table();
+  std::future<void> wave_table;  // started with the sound
   SdlVideo video;
   SdlAudio audio;
   std::deque<KeyEvent> keys;
@@ -331,7 +466,7 @@ void SdlMachine::present(const Pixels& pixels) {
 
 std::optional<KeyEvent> SdlMachine::poll_key() {
   if (impl_->keys.empty() && !impl_->looked_just_now()) {
-    impl_->drain();
+    impl_->look(true);
   }
   if (impl_->keys.empty()) {
     return std::nullopt;
@@ -367,6 +502,7 @@ void SdlMachine::wait_until(std::uint64_t fast_tick) {
     impl_->take(event);
     impl_->drain();
   } else {
+    impl_->take_signals();
     impl_->last_look_fast_tick = impl_->now();
   }
 }
@@ -390,6 +526,7 @@ void SdlMachine::stop_sound() {
 }
 
 bool SdlMachine::close_requested() {
+  impl_->take_signals();
   return impl_->closing;
 }
 

@@ -49,9 +49,9 @@ class SdlMachine final : public Machine {
   // About 5 ms: a single look for a key (the game makes many between its
   // steps) must not hold the game up.
   std::uint64_t poll_fast_ticks() const override { return 3; }
-  // About 0.1 s. A wait ends as soon as input arrives, so a key shows at
-  // once however long a poll is; this only bounds how late a close
-  // request that SDL makes up itself (a signal) is seen, and spares a
+  // About 0.1 s. A wait ends as soon as input (or, on X11, a closing
+  // signal) arrives, so a key shows at once however long a poll is; this
+  // bounds how late a signal is seen on other displays, and spares a
   // game that waits for a key 200 wake-ups a second.
   std::uint64_t longest_poll_fast_ticks() const override { return 58; }
   void play_note(const Note& note) override;

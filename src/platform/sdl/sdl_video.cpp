@@ -54,18 +54,19 @@ int start_scale() {
                   std::min(usable.w / screen_width, usable.h / screen_height));
 }
 
-int x11_connection_fd(SDL_Window* window) {
+// Xlib's display of the window, or null when it is not on X11.
+void* x11_display(SDL_Window* window) {
 #if defined(SDL_VIDEO_DRIVER_X11)
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (SDL_GetWindowWMInfo(window, &info) == SDL_TRUE &&
       info.subsystem == SDL_SYSWM_X11) {
-    return ConnectionNumber(info.info.x11.display);
+    return info.info.x11.display;
   }
 #else
   (void)window;
 #endif
-  return -1;
+  return nullptr;
 }
 
 // Whether the palette's 0xAARRGGBB values can be written into `surface`
@@ -151,7 +152,12 @@ void SdlVideo::open(bool fullscreen) {
   }
   SDL_SetWindowMinimumSize(window_, screen_width, screen_height);
   SDL_ShowWindow(window_);
-  connection_fd_ = x11_connection_fd(window_);
+  x11_display_ = x11_display(window_);
+#if defined(SDL_VIDEO_DRIVER_X11)
+  if (x11_display_ != nullptr) {
+    connection_fd_ = ConnectionNumber(static_cast<Display*>(x11_display_));
+  }
+#endif
   // Full screen the way Alt+Enter makes it, from the window just shown,
   // so that Alt+Enter brings back that window.
   if (fullscreen) {
@@ -165,6 +171,16 @@ void SdlVideo::open(bool fullscreen) {
   // is black too and so costs nothing more.
   draw_whole(surface);
   SDL_UpdateWindowSurface(window_);
+}
+
+bool SdlVideo::display_events_queued() const {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  // Xlib's own count, read without a call into Xlib or the server.
+  return x11_display_ != nullptr &&
+         QLength(static_cast<Display*>(x11_display_)) > 0;
+#else
+  return false;
+#endif
 }
 
 void SdlVideo::release() {

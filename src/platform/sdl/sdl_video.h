@@ -32,6 +32,10 @@ class SdlVideo {
   // The display connection's file descriptor when the window is on X11
   // (input arrives there), else -1.
   int connection_fd() const { return connection_fd_; }
+  // Whether Xlib holds events read off the connection that SDL has not
+  // taken in yet (drawing waits for the X server and reads meanwhile);
+  // false without an X11 connection.
+  bool display_events_queued() const;
 
  private:
   // Where the picture lies on the window's surface: every screen pixel a
@@ -70,6 +74,7 @@ class SdlVideo {
   // colour, which SDL scales and converts onto the window's surface.
   SDL_Surface* picture_ = nullptr;
   int connection_fd_ = -1;
+  void* x11_display_ = nullptr;  // Xlib's Display, when on X11
 };
 
 }  // namespace pelomir
