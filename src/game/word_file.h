@@ -77,11 +77,12 @@ std::optional<WordFileContents> read_word_file(const std::string& path);
 // CR LF first when the last line has no line end) under an exclusive lock
 // on the file, and flushes it to the disk. What followed an early Ctrl-Z
 // is moved behind the new line; a Ctrl-Z that is the last byte is written
-// over. A missing file is created, holding first the lines of
-// `first_lines_when_created`. On a failure the file is put back as it was
+// over. A missing file is created; a file that is empty under the lock
+// (made just now, or there but empty) holds first the lines of
+// `first_lines_when_empty`. On a failure the file is put back as it was
 // and the program ends.
 void append_word_line(const std::string& path, std::string_view word,
-                      std::span<const std::string> first_lines_when_created);
+                      std::span<const std::string> first_lines_when_empty);
 
 // The positioned write the append uses; tests put one in its place that
 // writes short or fails part of the way. Returns the one it replaces.

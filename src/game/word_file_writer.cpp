@@ -349,7 +349,7 @@ WriteAtFunction replace_word_file_write(WriteAtFunction replacement) {
 }
 
 void append_word_line(const std::string& path, std::string_view word,
-                      std::span<const std::string> first_lines_when_created) {
+                      std::span<const std::string> first_lines_when_empty) {
   const LockedFile locked = open_locked(path);
   FileDescriptor file(locked.fd);
   if ((locked.status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
@@ -362,8 +362,11 @@ void append_word_line(const std::string& path, std::string_view word,
   if (!place.line_ended) {
     bytes += line_end;
   }
-  if (locked.created) {
-    for (const std::string& line : first_lines_when_created) {
+  // Whether this append made the file or found it empty under the lock
+  // (another game made it a moment ago), the lines go first: the file
+  // then holds what the run played, in its order, once.
+  if (place.size == 0) {
+    for (const std::string& line : first_lines_when_empty) {
       bytes += line;
       bytes += line_end;
     }

@@ -201,6 +201,21 @@ TEST_F(WordFileAppend, FiftyGamesCreatingTheFileAtOnceKeepTheListOnce) {
         << word_number(i);
   }
   EXPECT_EQ(std::count(entries.begin(), entries.end(), "PRESTOLONASLEDNIK"), 1);
+  // The list stands first, in its order, whichever game wrote it.
+  EXPECT_TRUE(std::equal(builtins.begin(), builtins.end(), entries.begin()));
+}
+
+// A word file that is there but empty, on a run that plays the built-in
+// list, is given the list before the own word, as a missing one is.
+TEST_F(WordFileAppend, EmptyFileOnTheBuiltInListKeepsTheList) {
+  write_words("");
+  WordList words = load();
+  ASSERT_EQ(words.word_count, 201);
+  ASSERT_EQ(add_word(words, "PELOMIR").kind, AddWordOutcome::Added);
+  const WordList next = load();
+  EXPECT_EQ(next.word_count, 202);
+  EXPECT_EQ(next.entries[1], "PRESTOLONASLEDNIK");
+  EXPECT_EQ(next.entries[202], "PELOMIR");
 }
 
 // Bytes that tell every position apart, so a block put one place off
