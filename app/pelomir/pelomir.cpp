@@ -2,9 +2,10 @@
 // runs the game on it and turns the way the program ended into the exit
 // status (0 for a normal end or a closed window, 1 for an error, told on
 // stderr and in a box, 2 for a command line refused before any window).
+#include <malloc.h>
+
 #include <cstdio>
 #include <exception>
-#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,15 +13,27 @@
 #include "draw/icon.h"
 #include "game/game.h"
 #include "options/options.h"
+#include "options/word_directory.h"
 #include "platform/sdl/sdl_machine.h"
 #include "services/program_end.h"
 #include "services/system.h"
-#include "options/word_directory.h"
 
 namespace {
 
 // The window manager scales the icon to what its panel shows.
 constexpr int window_icon_size = 64;
+
+// Standard output and error through C's streams: the game has no other use
+// for iostreams, and their locale set-up would cost it memory at start.
+int print_out(const std::string& text) {
+  const bool written =
+      std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+  return written && std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+void print_error(const std::string& text) {
+  std::fwrite(text.data(), 1, text.size(), stderr);
+}
 
 }  // namespace
 
@@ -30,23 +43,20 @@ int main(int argc, char** argv) {
       Program::game, std::vector<std::string>(argv + 1, argv + argc));
   switch (line.action) {
     case CommandLine::Action::help:
-      std::cout << help_text(Program::game) << std::flush;
-      return std::cout ? 0 : 1;
+      return print_out(help_text(Program::game));
     case CommandLine::Action::version:
-      std::cout << version_text(Program::game) << std::flush;
-      return std::cout ? 0 : 1;
+      return print_out(version_text(Program::game));
     case CommandLine::Action::refuse:
-      std::cerr << "pelomir: " << line.error << '\n'
-                << usage_text(Program::game);
+      print_error("pelomir: " + line.error + '\n' + usage_text(Program::game));
       return 2;
     case CommandLine::Action::run:
       break;
   }
   const WordDirectory words = find_word_directory(line);
   if (!words.error.empty()) {
-    std::cerr << "pelomir: " << words.error << '\n';
+    print_error("pelomir: " + words.error + '\n');
     if (words.exit_status == 2) {
-      std::cerr << usage_text(Program::game);
+      print_error(usage_text(Program::game));
     }
     return words.exit_status;
   }
@@ -60,6 +70,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   machine->set_window_icon(window_icon_size, draw_icon_rgba(window_icon_size));
+  // The icon is drawn on a screen of its own and then dropped; its pages
+  // go back to the system rather than stay resident in the heap.
+  malloc_trim(0);
   System system(*machine);
   // The word list and the images are large; they live on the heap.
   auto game = std::make_unique<Game>(system);

@@ -28,6 +28,10 @@ constexpr char blank = 32;
 constexpr char quote = 34;
 constexpr char comma = 44;
 constexpr std::size_t read_block_bytes = 256 * 1024;
+// A small file is read in one block of its own size (and one byte more, to
+// see its end at once): the usual word file of a few kilobytes then costs
+// no quarter megabyte of buffer.
+constexpr std::size_t smallest_read_block_bytes = 4 * 1024;
 
 // The first byte in [p, end) that is one of `Stops`, or `end`. Blocks of
 // 32 bytes are tested whole, which the compiler turns into vector code:
@@ -64,8 +68,8 @@ class ByteStream {
 
   explicit ByteStream(std::string_view bytes)
       : data_(bytes.data()), end_(bytes.size()), exhausted_(true) {}
-  explicit ByteStream(Fill fill)
-      : fill_(std::move(fill)), buffer_(read_block_bytes) {
+  ByteStream(Fill fill, std::size_t block_bytes)
+      : fill_(std::move(fill)), buffer_(block_bytes) {
     data_ = buffer_.data();
   }
 
@@ -328,17 +332,24 @@ std::optional<WordFileContents> read_word_file(const std::string& path) {
     return std::nullopt;
   }
   (void)::posix_fadvise(file.fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-  ByteStream in([&](char* buffer, std::size_t size) -> std::size_t {
-    for (;;) {
-      const ssize_t got = ::read(file.fd, buffer, size);
-      if (got >= 0) {
-        return static_cast<std::size_t>(got);
-      }
-      if (errno != EINTR) {
-        reading_failed(errno, path);
-      }
-    }
-  });
+  const std::size_t block_bytes =
+      status.st_size < static_cast<off_t>(read_block_bytes)
+          ? std::max(smallest_read_block_bytes,
+                     static_cast<std::size_t>(status.st_size) + 1)
+          : read_block_bytes;
+  ByteStream in(
+      [&](char* buffer, std::size_t size) -> std::size_t {
+        for (;;) {
+          const ssize_t got = ::read(file.fd, buffer, size);
+          if (got >= 0) {
+            return static_cast<std::size_t>(got);
+          }
+          if (errno != EINTR) {
+            reading_failed(errno, path);
+          }
+        }
+      },
+      block_bytes);
   return read_contents(in);
 }
 
