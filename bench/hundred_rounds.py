@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 """A long replay for the speed measurements: a word file of 120 words and a
 key script of 100 rounds that wins, loses and plays own words in a fixed
 pattern, with the outcome each round must have, so a script that fell out

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 """The speed of the game, measured in one run and printed as tables next
 to its goals: start-up, memory, CPU while waiting, key to screen in the
 real window, the replay's speed and the timing of the rendered notes; and

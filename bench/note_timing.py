@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 """How exactly the rendered sound follows the note timeline: every stretch
 of sound in a replay's WAV file is found on its own (silence is exact zero
 samples, since the band-limited steps settle on the exact level), its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Speed of the screen work that touches every pixel: the two region fills
 // over the whole screen and the conversion a window needs for each frame.
 #include <benchmark/benchmark.h>

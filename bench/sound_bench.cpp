@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Render speed of the speaker's square wave: a second of the game's
 // highest tone, of its lowest, and a run of short notes, in audio-callback
 // sized blocks.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The cost of text output: a full screen of 80x30 characters, printed as
 // the game prints, one row at a time, and one character at a time, plus
 // the mask formatting of the closing statistics line.

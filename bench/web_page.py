@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 """The web edition's speed in headless Chromium, measured in one run and
 printed as one table next to its goals: page load to the start prompt,
 start key to the first picture, the page's gzipped size, the renderer's

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 """The desktop game in a real window on the X server named by DISPLAY, as
 the speed measurements drive it: started with its timing trace on (the
 environment variable PELOMIR_TRACE), fed keys with xdotool, and watched

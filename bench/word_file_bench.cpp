@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Reading the word file at start: a file with one line of 50 MB (read in
 // blocks, the line passed at memory speed) and a sparse file of 3 GB (read
 // once: the bytes read per pass are reported beside the file's size).

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Run by CPack on its staging directory before it packs: Debian keeps the
 # programs of a package in section games in /usr/games (the desktop's PATH
 # has it), while `cmake --install` keeps them in bin/ of its prefix.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The Debian package, built by CPack from a Release build directory:
 #   cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release \
 #     -DPELOMIR_TESTS=OFF -DPELOMIR_BENCH=OFF

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Installs the built game into a temporary prefix and checks that a desktop
 # finds everything under the application id: both programs, the menu entry
 # (valid, starting the game on the user's word file), the AppStream entry

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The manual pages: warning-free under groff (PostScript, UTF-8 and ASCII
 # terminals), the sections in the usual order, every option of the game
 # documented, and the letters with a caron written as groff escapes, so

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Builds the Debian package as the README says (a Release build of its own,
 # then cpack -G DEB), lists it, unpacks it into a temporary root, runs the
 # unpacked programs there and checks it with lintian (no errors).

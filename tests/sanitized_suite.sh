@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Builds the unit and replay tests once more with AddressSanitizer and
 # UndefinedBehaviorSanitizer, in a build tree of their own, and runs them.
 # Usage: sanitized_suite.sh SOURCE_DIR WORK_DIR

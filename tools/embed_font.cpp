@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Build-time tool: turns the console font (a gzip-packed PSF1 file with 256
 // glyphs of 8x16) into a C++ table, so the game carries the glyphs without
 // the font bytes ever being kept in the source tree.

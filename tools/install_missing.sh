@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Installs the Debian packages named as arguments that are not installed
 # yet, through sudo when not root. Sourced by the set-up scripts.
 install_missing() {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Build-time tool: writes the game's icon (draw/icon.h, the little man's
 // head on an opaque tile) as square RGBA PNGs for the desktop, one file
 // OUTPUT_PREFIX-SIZE.png for each size asked for.

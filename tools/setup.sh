@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Installs what the build needs from Debian's packages (only what is
 # missing), then configures and builds in build/.
 # Usage: tools/setup.sh            the game alone: its packages, then

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Installs what is missing, then builds the web edition with Debian's
 # Emscripten into build-web/site/ (index.html, pelomir.js, pelomir.wasm),
 # ready for any static web server.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The game in its SDL window: reads the command line, starts the machine,
 // runs the game on it and turns the way the program ended into the exit
 // status (0 for a normal end or a closed window, 1 for an error, told on

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Output files written beside their place and renamed over it: the old
 // file stays whole until the new one is complete, and a failed write
 // removes only the replay's own unfinished file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The files a replay writes on request (its shots and its sound file):
 // each is written beside its place and renamed over it, so a write that
 // fails leaves whatever stood at the path as it was, and the replay only

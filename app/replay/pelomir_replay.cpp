@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The game on the virtual machine, driven by a key script: reads the
 // command line (the parser it shares with the game) and the script, runs
 // the replay and prints its report.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Running a replay: the script's steps become actions on the virtual
 // machine's clock, the game runs on that machine until it ends or the
 // script runs out, and the run is summed up as one JSON object.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A replay: the game on the virtual machine, driven by a script, and the
 // one-line JSON report of what happened. The command-line tool (its
 // options are read in app/options.cpp) is a thin shell around these

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The replay script reader. Every fault in a script, a limit overstepped
 // included, is reported with its line, so a replay never runs on a
 // half-understood script.

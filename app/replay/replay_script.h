@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Replay scripts: one command a line (wait, key, type, shot), read into
 // the steps a replay schedules on the virtual machine's clock. A script is
 // held to limits that keep every accepted replay short and small.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Screenshots as indexed PNGs through libpng: four bits a pixel, the
 // pixel values being the palette numbers and PLTE the sixteen colours.
 // libpng reports errors by longjmp, so everything it may jump across is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Screenshots: the screen as an indexed-colour PNG whose pixel values are
 // the palette numbers 0 to 15, with the standard palette.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Writing a WAV file: the RIFF header of mono 16-bit PCM and the samples,
 // little-endian whatever the machine.
 #include "replay/wav_file.h"

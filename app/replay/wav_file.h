@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The sound of a replay as a WAV file: mono 16-bit PCM samples rendered
 // from the note timeline (machine/square_wave.h).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The page around the game, built into the module ahead of it (--pre-js):
 // the canvas and its whole-number scale, the start prompt and the "Nova
 // igra" button, full screen, the sound switch (remembered in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The game in a web page: starts the web machine, waits for the player's
 // first key, runs a game, and after it ends (the statistics, Esc with no
 // round counted, or an error, which the page shows) offers "Nova igra"

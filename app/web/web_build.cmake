@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # What the web edition's build changes for every library (included by the
 # top-level CMakeLists.txt under Emscripten): exceptions on, the standard
 # library's two missing pieces put ahead of every file, no debug

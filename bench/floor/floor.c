@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 /* The floor the game's costs are measured against: a bare SDL2 program
  * that opens the game's window (title, size, resizable) with the software
  * renderer, presents one black picture and then sleeps in SDL_WaitEvent

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The caron marks: where a mark stands over a text cell, the three stamps
 // and the rule for showing one letter of a word.
 #include "draw/caron.h"

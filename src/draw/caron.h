@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The caron marks stamped over C, S and Z (the font has no letters with a
 // caron), and the rule for showing one letter of a word: the capital first,
 // then the mark, because printing a character overwrites its whole cell.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Ellipses and their arcs: the midpoint outline, and for an arc the part
 // of that outline between the points of the two angles, anticlockwise as
 // the screen shows it. Angles below zero also draw a radius to their point.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The two region fills. A region is walked as runs of pixels along screen
 // lines with a list of seeds and a visited map, so a pixel is judged on
 // its colour before anything of this fill has touched it and nothing

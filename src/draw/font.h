@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The screen font: the VGA 8x16 glyphs in code page 437 order. Glyph n is
 // drawn for byte n; bit 7 of a row byte is the leftmost pixel. The table is
 // generated at build time from the system's console font.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Draws the icon from the little man of the image set-up. The head is
 // cut out of FigureImage and scaled onto an opaque black tile with a light
 // red rim, so that it stands out on a dark panel and on a light one alike.

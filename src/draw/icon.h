@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The game's icon: the little man's head, drawn with the game's own image
 // set-up and scaled onto an opaque tile. The build writes it as the
 // desktop icons; the window gets the same pixels at start.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The images drawn once at start and captured from the screen: the caron
 // marks, the two question marks of the speech balloon, the highlight block
 // and the little man, each drawn in the order its pieces overlap.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Straight lines: the integer error-term walk from the end with the smaller
 // x, both ends included. Only the steps that can land on the screen are
 // walked, so a line with ends far off the screen costs no more than one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The draw-macro language: a colour command and six pen moves, each a
 // letter in either case with a decimal number straight after it. The pen
 // is the current graphics point; each move draws a line in the macro colour.

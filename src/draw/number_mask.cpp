@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The free number format and the number masks. Both round on the value's
 // shortest decimal digits rather than on its binary form, so that 3.125 with
 // two decimals gives 3.13 and 66.666... gives 66.67, as a reader expects.

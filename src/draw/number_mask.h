@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Numbers turned into text: the free number format of print_number and the
 // masks of print_formatted, as pure functions from values to strings. The
 // screen side (cursor, fit rule, cells) is draw/text.cpp.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Pixel writes shared by the drawing operations: clipped, and with the
 // colour kept to the sixteen palette numbers so no pixel ever holds
 // anything the palette cannot show.

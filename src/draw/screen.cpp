@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The screen itself: opening and clearing it, single pixels, boxes and
 // the capture and stamping of images. Lines, ellipses, fills and macros
 // live in their own files beside this one.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The graphics screen: 640x480 palette numbers, the current graphics point,
 // the macro colour and the text cursor that text output (draw/text.h)
 // moves. Every drawing operation sets `changed`; the waits present the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The text cursor and the character cells. Every byte is drawn as its
 // glyph from font_8x16 into an opaque 8x16 cell; a print that ends in the
 // last cell of the screen leaves its scroll pending (column 0) for the next

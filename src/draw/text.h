@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Text output into the screen's 80x30 character cells: the cursor with its
 // pending wrap, opaque 8x16 cells, scrolling, the free number format and
 // the number masks the game prints with (draw/number_mask.h).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The built-in word list, played when there is no word file: 200 Slovene
 // words and phrases in the letter code and the end marker KONEC, which is
 // stored and drawn like any other entry.

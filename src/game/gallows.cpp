@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The gallows stages: each wrong guess adds its piece, the sixth walks the
 // little man under the beam, the seventh ropes him and the eighth drops him
 // through the trapdoor and shows the word he did not guess.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The gallows that grows with every wrong guess on the right of the round
 // screen: ground and plank, post, feet, beam, brace, the little man's walk
 // under the beam, the rope, the drop through the trapdoor and the lost word.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The program's start-up in its fixed order and the loop of rounds, with
 // the interlude between them: a prompt in a box and a small animation
 // (the figure hops, or only the highlight moves once he has gone to the

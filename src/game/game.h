@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The game: everything that lives for the whole run, and the program's
 // start-up and loop of rounds on top of a System.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The guess loop: every accepted letter sounds, vowels are refused during
 // the first letters of a round, a repeated letter costs nothing, a wrong
 // one adds a gallows stage, and the last hidden letter wins the round.

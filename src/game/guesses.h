@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The guess loop of a round: the vowel rule, repeated letters, revealed
 // places, mistakes with their gallows stages, and the win.
 #pragma once

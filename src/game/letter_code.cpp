@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The letter code every word and guess is compared in: the two national
 // spellings of the caron letters folded into the small c, s and z, the
 // capitals conversion of typed keys, and which words a player can finish.

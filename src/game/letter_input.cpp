@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The letter prompt: drawn again for every key it ignores, with the vowel
 // hint and the blinking question mark while it waits. F2 is recognised
 // only while it waits for the first letter of a round.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The letter prompt of a round: the vowel hint, the blinking question
 // mark, F2 before the first letter, Esc, and the keys that are ignored.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The own-word field on row 8: a second player types a word or phrase,
 // with Backspace, and ends it with Enter or Esc; the caron letters are
 // shown as capitals with their marks.

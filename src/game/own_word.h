@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The field in which a second player types a word of their own.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The words already given in this run, kept in order with a count of each
 // text for quick look-ups.
 #include "game/round_state.h"

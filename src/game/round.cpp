@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // One round from the word choice to its end, and the restart with an own
 // word: the round is withdrawn for a word of two characters or fewer and
 // otherwise played again on the typed word.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // One round: the word choice without repeats, the round screen, the guess
 // loop and the restart with an own word typed by a second player.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The places and colours of the round screen that several parts draw at:
 // the round screen builds them, the letter prompt and the guess loop write
 // into them, the gallows takes the figure and its balloon away. Each is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The rules of one letter: the vowel lock first, then repeats, then the
 // places of the word that hold the letter. Pure: no screen, no sound.
 #include "game/round_rules.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The decisions of a round, apart from their drawing and sound: a letter
 // is judged against the hidden word, the letters used so far, the letters
 // entered and the vowel lock. The guess loop applies the judgement, then

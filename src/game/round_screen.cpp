@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The round screen, built from a cleared screen for every round and again
 // after an own word: the heading, the mistakes panel, the counters, the
 // word panel with its dashes, and the little man with his speech balloon.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The state of the rounds: the counters of the whole run, the words
 // already given, and the round in progress.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The end statistics: words guessed out of rounds played, with the
 // singular BESEDE after one, and the success rate through one of two
 // masks, then one key and the end of the program.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The last screen of a game: words guessed of rounds played and the
 // success rate.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The word file BESEDE.TXT on disk: whether there is one, reading its
 // items and their spelling, and appending one own word as a line. Failures
 // end the program with an error number and a message that names the file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Reading the word file: the item syntax (blanks, quotes, commas, line
 // ends, tabs, Ctrl-Z) over blocks of the file, a bounded read of hostile
 // files, and the entries with what is worth telling about them.

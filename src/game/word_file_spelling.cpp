@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // How the items of a word file are spelt: which encoding the whole file
 // uses for its caron letters, the small-letter rule, and turning one item
 // into an entry in the letter code. The reader hands its raw items here.

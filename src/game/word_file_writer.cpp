@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Appending an own word to the word file under an exclusive lock: one CR
 // LF line at the first Ctrl-Z or at the end, what followed an early Ctrl-Z
 // moved behind it in bounded blocks, flushed to the disk, and the file put

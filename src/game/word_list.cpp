@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The word list of the run: filled once at start from the word file or the
 // built-in list, each with its signal, and grown by own words, which are
 // also appended to the word file.

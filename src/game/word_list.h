@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The word list: the candidate words of the run, in the game's letter code
 // (capitals, the blank, and c s z for the caron letters), loaded from
 // BESEDE.TXT or the built-in list, and grown by own words.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The part of the screen that differs between two pictures, so that a
 // new picture only sends what changed on to the window (a blinking mark
 // costs a few hundred pixels, not the whole screen), as one rectangle or

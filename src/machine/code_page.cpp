@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Code page 852 <-> Unicode, from the standard table of the upper half.
 #include "machine/code_page.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Code page 852, the byte encoding of every string in the game, and UTF-8,
 // the encoding of the desktop's typed text, of replay scripts and reports.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A failure that is not trapped: it unwinds to the front end, which
 // closes the machine and reports the error number.
 #include "machine/fatal_error.h"

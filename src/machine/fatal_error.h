@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // How the program ends at once. Every way out (the statistics' last key, a
 // fatal error, the window's close button) unwinds to the front end as a
 // ProgramEnded, so files close and the machine shuts down in order, and a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The machine under the game: the one narrow interface through which the
 // services reach a screen, a keyboard, a clock and a speaker. Two machines
 // stand behind it: the SDL window (platform/sdl) and the virtual machine

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The sixteen colours of the screen and the conversion of its palette
 // numbers into the 32-bit pixels a window or a canvas takes.
 #include "machine/palette.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The sixteen standard colours and the conversion of the indexed screen
 // into the 32-bit pixels a window shows.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The PC's key codes: the named keys, and the Slovene layout from scan code
 // to the characters of its plain, shifted and AltGr positions, so a typed
 // character comes with the scan code of the key that types it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // PC key events for key names and typed characters: the character code
 // and scan code a PC keyboard with a Slovene layout reports for a key.
 // Replay scripts and the desktop's key and text events both go through it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The real clock in the game's units: fast ticks of 2048 / 1193182 s,
 // counted from the local midnight before the run began. Integer
 // conversions only, so the count is exact and never goes back.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The speaker's square wave, band-limited. Notes become edges at exact
 // timer-clock times (the timer counts 1193182 Hz, 2048 to a fast tick, and
 // a divisor d holds the output high for (d+1)/2 counts and low for d/2, as

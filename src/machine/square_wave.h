@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The speaker's sound: the note timeline rendered as a band-limited square
 // wave. Each edge of the wave is a band-limited step placed at its exact
 // sub-sample time, so high tones do not alias. Sample 0 lies at the origin

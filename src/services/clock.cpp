@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The clock as the game reads it: the tick count since midnight from the
 // machine's fast ticks, pauses counted on tick changes, and frame holds.
 #include "services/clock.h"

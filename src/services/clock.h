@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Time as the game sees it: the tick count since midnight, pauses counted
 // in clock ticks, and the frame hold of the walk to the gallows.
 #pragma once

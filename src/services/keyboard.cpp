@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The keyboard as the game polls it. deliver_key plays the part of the
 // keyboard interrupt (key-press flag, the F2 binding, the bounded buffer);
 // the rest is what the game calls between its waits.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The keyboard as the game polls it: the keyboard buffer, the pending key,
 // the key-press flag and the F2 binding. Key events come from the machine
 // through pump_events (services/system.h).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The music service: music macro strings read into notes, the SoundQueue
 // that lays notes end to end on an exact fast-tick timeline, and the three
 // ways the game sounds the speaker (play_music, play_tone, beep).

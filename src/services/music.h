@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Music strings and tones: the macro language the game's signals are
 // written in, the note table, and the SoundQueue, an exact timeline of
 // notes in fast ticks that the machine's speaker plays.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The orderly end of the program after the last screen; it unwinds to the
 // front end, which closes the machine, as a fatal error does.
 #include "services/program_end.h"

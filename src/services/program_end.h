@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The orderly end of the program: the queued notes play out, the sound
 // stops and the end unwinds to the front end as a ProgramEnded
 // (machine/fatal_error.h), as a fatal error does.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The word draw's generator: a 32-bit linear congruential generator whose
 // state is seeded with the single-precision bits of the seed.
 #include "services/random.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The pseudo-random generator the words are drawn with.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The run's shared waits: taking in the machine's key events, presenting
 // the screen when it changed, and sleeping on the machine. Every wait in
 // the game comes through idle(), so nothing spins.

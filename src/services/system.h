@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Everything the services share for the whole run, on top of one machine:
 // the screen, the keyboard, the music settings and timeline, and the
 // random generator. All waiting goes through idle(), which presents the

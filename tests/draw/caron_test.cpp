@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The caron marks over text cells and the rule for showing a letter of a
 // word: where the mark lands, that the stamp replaces its whole rectangle
 // and nothing else, and which letters get one.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The icon: an opaque square at every size the desktop asks for, the tile
 // and its rim in the game's colours, and the little man's face a bright
 // disc in the middle, so that the head reads on a dark and a light panel.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The images prepared at start: what each holds, pixel by pixel, and that
 // the screen is left black with the text set up as the game expects.
 #include "draw/images.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The free number format and the number masks as pure functions: every
 // mask the game prints with, the rounding and widening rules of a numeric
 // field, the walk through a mask, and the masks that are programming errors.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The screen's own state: what opening and clearing leave, single pixels,
 // filled boxes, reads off the screen, and that every drawing operation
 // marks the screen for presenting.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Ellipses and arcs: the rounding of the radii, the shape of the outline,
 // which part of it an arc keeps, the radius lines of negative angles and
 // the rule for an arc whose ends fall on one pixel.

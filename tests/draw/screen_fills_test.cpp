@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The region fills: which pixels belong to the region (judged before the
 // fill paints anything), that borders stay, and the colours a FillPattern
 // gives each place of the screen.

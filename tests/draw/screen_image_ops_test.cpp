@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Capturing and stamping images: the rectangle taken, the two stamping
 // modes, the graphics point, and the calls that break the rule of staying
 // on the screen.

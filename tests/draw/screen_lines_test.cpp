@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Lines and boxes: the pixels of the error-term walk in every direction,
 // the end it starts from, clipping and the graphics point they leave.
 #include <gtest/gtest.h>

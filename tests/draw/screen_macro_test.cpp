@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Draw macros: the pen moves and the lines they draw, letters in either
 // case, blanks, the colour kept from one macro to the next, and the
 // macros the service refuses.

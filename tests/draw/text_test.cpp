@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Text output checked on the pixels: glyphs in their cells, the cursor and
 // its pending wrap at the bottom-right cell, the fit rule, line ends,
 // scrolling, and the numbers and masks as they land on the screen.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Checks a window captured with xwd against the game screen it should
 show: the indexed PNG the program wrote of it (palette numbers 0-15).
 Each screen pixel must be a whole square of the window's integer scale in

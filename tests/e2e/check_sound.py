@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Finds the tones in raw samples as SDL's disk audio driver writes them
 (the device format, interleaved) and checks one against a pitch and a
 length.

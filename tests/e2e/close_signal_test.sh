@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # SIGTERM and SIGINT close the waiting game as its close button does:
 # status 0, the word file as it was. The game sleeps on its display and
 # a pipe its signal handler writes to, so the signal must wake that sleep

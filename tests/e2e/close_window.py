@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Presses a window's close button: sends it the WM_DELETE_WINDOW message
 a window manager sends when the user closes it (through Xlib by ctypes,
 since the test's X server runs no window manager).

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Compares a window captured with xwd with the replay tool's screenshot
 of the same moment (an indexed PNG of palette numbers), block by block:
 every screen pixel must be a whole square of the window's integer scale

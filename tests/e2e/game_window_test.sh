@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The game as a player meets it: the real program in its window on a
 # private Xvfb with a Slovene keyboard, played with xdotool, its pictures
 # held against the replay tool's screenshots after the same keys, its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Drives the SDL machine the way the game does, for the real-window test:
 // a known picture and a few changes to it, the tone "O6C32", keys read
 // back as the game reads them, and the end by the window's close button. It

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The SDL machine in a real window on a private Xvfb: the probe's
 # pictures as captured from the window (at the start scale, after a few
 # changes, then in a resized window with black bars), the keys as the game reads them, the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Headless Chromium through chromedriver and Selenium for the web
 edition's test and benchmark: a fresh profile, no network of its own,
 keys sent as the DevTools protocol's trusted key events (which count as

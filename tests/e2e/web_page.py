@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 """The web edition in headless Chromium: the page is served from
 127.0.0.1, a one-word file is imported, and a game is played as the
 window test plays it, its canvas held pixel for pixel against the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The web edition in a real browser: builds the page with Emscripten
 # (tools/web.sh) into the build tree, then plays it in headless Chromium
 # against the replay tool (web_page.py). Skips (exit 77) only when

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 """The web page's folder on a local server of its own, on 127.0.0.1 at a
 free port, for the web test and benchmark."""
 

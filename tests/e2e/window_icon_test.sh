@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The game's window carries the game's icon: on a private Xvfb, the
 # window's _NET_WM_ICON holds one opaque 64x64 picture with the light red
 # rim at its corners and the little man's yellow face in the middle.

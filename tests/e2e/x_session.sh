@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Shared pieces of the end-to-end scripts: a private Xvfb, a scratch
 # directory, and waiting for a program's report lines. Source it; it sets
 # WORK (scratch directory) and DISPLAY, and cleans both up on exit.

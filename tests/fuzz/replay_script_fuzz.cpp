@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Any bytes as a replay script: the reader must report a line or give
 // steps, never crash, and every step it gives must be well formed.
 #include <cstddef>

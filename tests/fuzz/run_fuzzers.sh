@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Builds the fuzz targets with clang (libFuzzer, ASan, UBSan) and runs each
 # for a bounded time from the seed corpus in this folder. A crash, a leak or
 # a sanitizer report fails the test and leaves the input in the work dir.

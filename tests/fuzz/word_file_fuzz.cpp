@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Any bytes as a word file: the reader must give entries and never crash,
 // keep at most 2999 of them, and keep no entry longer than its bound, so a
 // hostile file cannot make the game's memory grow without end.

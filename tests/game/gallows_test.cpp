@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The gallows stages on a round screen: where each piece is drawn and in
 // which colours, that the walk is shown frame by frame and leaves one
 // figure under the beam, the trapdoor tone and the lost word with its

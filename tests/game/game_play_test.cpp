@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Whole games through the replay tool: wins with each result line, a
 // loss, repeats, the vowel rule, the letter prompt's keys, F2 and own
 // words, Esc at the prompt and in the interlude, and the statistics.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The interlude between rounds, watched as it runs: the hopping figure
 // after a round won early, only the moving highlight once the figure has
 // gone to the gallows, and which keys end it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Key storms: thousands of random keys through the replay tool, F2 and own
 // words among them, over many rounds. The game must neither crash nor hang,
 // its counters must stay consistent, and the word file may only gain whole

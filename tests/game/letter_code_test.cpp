@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The letter code: the caron letters of both national spellings, the
 // capitals conversion of typed keys, and which words can be finished.
 #include <gtest/gtest.h>

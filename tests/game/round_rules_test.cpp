@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The rules of one letter without a screen: the vowel lock and its
 // boundary, repeats of right and wrong letters, hits with their places in
 // short words, phrases and caron words, and the win and the loss.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The round on its own: the word choice without repeats and without words
 // that cannot be finished, the round screen at exact pixels and cells,
 // the vowel lock for short words, and the refusal of a word too long.

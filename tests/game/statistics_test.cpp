@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The end statistics for tallies set directly: the singular after one
 // round, both rate masks, counts too large for 16-bit arithmetic, and the
 // wait for a key pressed after the screen appeared.

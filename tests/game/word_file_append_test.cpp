@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Appending own words without losing any: a new file that keeps the
 // built-in list, many games appending at once under the lock, the tail
 // after an early Ctrl-Z moved in bounded blocks (short writes, a failure

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Word lists as people bring them today: each spelling and encoding of the
 // caron letters read from a file as the right word, the small-letter rule,
 // the whole-file choice of encoding, what the loader tells about entries

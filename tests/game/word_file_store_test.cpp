@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A machine that keeps the word file in a store of its own (the web
 // edition's browser storage) is told of every appended own word, and a
 // store that is full or refused ends the game as a full disk does.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The word list: the word file's item syntax as a table, choosing the
 // source and its signal, hostile word files, and add_word's outcomes with
 // the bytes it leaves on disk.

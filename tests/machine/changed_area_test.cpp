@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The rectangle a new picture sends on to the window: exactly what
 // changed, wherever on the screen it lies.
 #include "machine/changed_area.h"

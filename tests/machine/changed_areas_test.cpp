@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The changed part of a new picture split into separate areas: changes
 // far apart in their columns go on alone, each with its own rows; changes
 // close together, or above one another, stay one area.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The sixteen colours and the conversion of the indexed screen into the
 // window's 32-bit pixels.
 #include "machine/palette.h"

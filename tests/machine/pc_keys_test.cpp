@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The PC key events of key names and typed characters.
 #include "machine/pc_keys.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The real clock of the desktop machine: exact fast ticks from a counter,
 // and sleeps in whole milliseconds that never end before their tick.
 #include "machine/real_clock.h"

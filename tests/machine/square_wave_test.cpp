@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The rendered speaker: pitch and length of a game tone measured in the
 // samples, edges on the timeline to a sample, no alias below a high tone,
 // exact silence (no drift), streaming in any block size, and the stop.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Time on the virtual machine: the tick count, pauses counted on tick
 // changes (rounded half to even, never ended by an ordinary key), an
 // enabled F2 ending a pause at once, and frame holds.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The keyboard as the game polls it, on the virtual machine: the pending
 // key, the extended codes, the F2 binding, the bounded buffer and the wait
 // for a key press.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Music strings on the virtual machine: the game's sounds as notes on the
 // timeline, when play_music, play_tone and beep return, the settings kept
 // from string to string, the full queue, and bad strings.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The word draw's generator: the single-precision seed, the sequence from
 // seed 0, repeatability, and floor.
 #include "services/random.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The polls of a waiting loop: each poll that finds nothing waits a
 // little longer, up to the machine's longest, and anything else the game
 // waits for, or a key, starts them short again. A machine that does not

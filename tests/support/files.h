@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Files as the tests read and write them: every byte, nothing converted;
 // and the process's own peak memory, as the kernel counts it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the game's tests share: a directory of their own for BESEDE.TXT,
 // replays run in-process, and reading the screen back as text cells and
 // palette indices.

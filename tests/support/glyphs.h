@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The font as the tests read it back: one glyph pixel, and whether a text
 // cell of the screen (or of a presented picture) shows a glyph.
 #pragma once

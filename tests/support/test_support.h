@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Small helpers the unit tests share: the error number a call ends the
 // program with, and the lit pixels of a screen.
 #pragma once

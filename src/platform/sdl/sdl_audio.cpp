@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The speaker. The audio callback pulls samples from a SquareWave whose
 // sample 0 is pinned to a fast tick of the game's clock, so every note
 // sounds at its exact fast tick, whatever the game is drawing. The stream

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The speaker on an SDL audio stream: the note timeline rendered as a
 // band-limited square wave by the audio callback, the stream parked while
 // nothing sounds (see stream_schedule.h).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Key translation. Special keys are bound by scan code so that they do
 // the same on every layout; everything that types a character comes back
 // through text input, so a Slovene layout gives its own letters.

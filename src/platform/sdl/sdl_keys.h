@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The desktop keyboard as the PC keyboard the game knows: special keys by
 // their physical position with the PC's character and scan codes, typed
 // characters from SDL's text input as code page 852 bytes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The SDL machine: starts SDL (refusing to run on an invisible display),
 // owns the window and the speaker, turns SDL's events into the key events
 // and close request of the game, and keeps the real clock.

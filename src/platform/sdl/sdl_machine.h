@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The machine of the desktop game: an SDL window for the screen and the
 // keyboard, an SDL audio stream for the speaker, and the real clock. SDL
 // itself stays inside platform/sdl; callers see only the Machine.

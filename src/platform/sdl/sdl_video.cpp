@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window and its picture pipeline. The game draws palette numbers
 // 0-15 into a 640x480 buffer; show() converts what changed with the
 // palette's one conversion straight onto the window's surface (the

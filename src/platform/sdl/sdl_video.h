@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window the screen is shown in (see sdl_video.cpp for the way a
 // picture travels from the palette numbers to the desktop).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The sample format of the sound device as it was opened, and the
 // conversion of the speaker's mono 16-bit samples into it (any width,
 // sign, byte order and number of channels SDL may hand us).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // When the speaker's stream runs, and where in it a note begins. The
 // stream renders a lag behind the game's clock and is parked (its audio
 // thread put to sleep) once it has rendered past the timeline's last

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The trace's lines go out with one write() each on a file opened for
 // appending, so a measuring tool can read them while the game runs and
 // lines of two runs never interleave inside a line.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A timing trace of the window machine for the speed measurements in
 // bench/: when PELOMIR_TRACE names a file, one line is appended there for
 // the start, for every picture presented, every key received and every

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The virtual machine: time moves only inside wait_until, and only up to
 // the next scheduled action, so a replay or a test sees exactly the same
 // run every time.

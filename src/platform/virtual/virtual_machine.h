@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The virtual machine: a simulated clock that moves only while the game
 // waits, keys and other actions scheduled on that clock, the screen kept
 // in memory and every note logged with its start. The same schedule gives

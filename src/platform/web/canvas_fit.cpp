@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The canvas's whole-number scale, worked out in device pixels so that a
 // page zoom or a high-density display keeps the pixels square and sharp.
 #include "platform/web/canvas_fit.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // How large the canvas shows the 640x480 screen: the largest whole number
 // of device pixels per screen pixel that fits the space the page gives it,
 // so every screen pixel is a crisp square, with black round it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The palette conversion of one area for the canvas.
 #include "platform/web/canvas_pixels.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The canvas's picture: the screen's palette numbers turned into the RGBA
 // bytes of an ImageData, one changed area at a time, through the screen's
 // one palette (machine/palette.h).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Fills the two gaps of the web build's standard library (Emscripten
 // 3.1's libc++ 13) that the game's code uses: std::bit_cast and the
 // shortest scientific std::to_chars of a double. Included ahead of every

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Placing notes on the audio clock (see note_schedule.h).
 #include "platform/web/note_schedule.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The speaker's timeline on the Web Audio clock: each note of the game's
 // timeline (fast ticks of the game's clock) becomes a square oscillator's
 // start and stop on the audio context's clock. The two clocks are pinned

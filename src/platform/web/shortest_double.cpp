@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Shortest round-trip digits by trying each precision: printf's "%.*e"
 // rounds correctly, so the first precision whose text reads back as the
 // value gives the shortest digits, and of those the nearest to it.

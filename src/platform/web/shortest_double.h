@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The shortest decimal form of a double that reads back as the same
 // double, in scientific notation ("3.125e+00"), as std::to_chars writes
 // it. The web build's standard library (Emscripten 3.1's libc++ 13) has

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Key translation for the browser. Named keys come by their `key` value
 // with the PC's codes; a `key` of one character is typed text, turned into
 // code page 852 with the scan code of the Slovene layout (as replay

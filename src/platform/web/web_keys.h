@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The browser's keyboard as the PC keyboard the game knows: a keydown's
 // KeyboardEvent.key and modifiers become the PC's character and scan
 // codes (code page 852 for the letters), and the page learns whether the

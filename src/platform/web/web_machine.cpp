@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The web machine's side of the page: the clock from performance.now()
 // pinned to the local time of day, pictures sent as ImageData areas, keys
 // taken from the page's listener, waits that sleep until their time or a

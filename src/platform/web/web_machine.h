@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The machine of the web edition: a canvas for the screen, the page's
 // keydown events for the keyboard, Web Audio for the speaker, the
 // browser's clock, and the browser's storage (IndexedDB under the game's

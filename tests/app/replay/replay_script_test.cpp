@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Reading replay scripts: the commands, the key names and characters, and
 // every kind of mistake reported with its line.
 #include "replay/replay_script.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Replays in-process: the report of a run that ends and of one whose
 // script runs out, refused scripts and start ticks, screenshots, the sound
 // file, and the same script giving the same run. (The command line is

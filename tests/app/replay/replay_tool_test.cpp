@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The built pelomir-replay run as a user runs it: every failure of its own
 // (a --dir that is no directory, a script it cannot read, a report it
 // cannot write, a shot or sound file that fails, a script past a limit)

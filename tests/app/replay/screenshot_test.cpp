@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Screenshots: a picture written and read back is the same screen; the
 // file is an indexed PNG of the sixteen colours; anything else read back
 // is refused, and a file that cannot be written is reported, not fatal.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The replay's sound file: the RIFF header of mono 16-bit PCM with every
 // sample in place, and the reason when the file cannot be made.
 #include "replay/wav_file.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The speaker's samples in every format a sound device may be opened in.
 #include "platform/sdl/stream_format.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // When the parked speaker stream restarts and where its notes begin: a
 // note after a silence lies the stream's lag behind the clock, exactly
 // as in a running stream, and notes back to back stay in one stream.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The virtual machine: a clock that moves only in wait_until and only up
 // to the next action, one action per wait in the order added, the end of
 // the schedule, the time limit, and runs that repeat exactly.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The canvas: its whole-number scale in the page's space, and the RGBA
 // bytes of a changed area.
 #include <gtest/gtest.h>

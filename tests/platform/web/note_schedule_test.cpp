@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The game's notes on the audio clock: a tune keeps its exact times, a
 // note after a silence is pinned afresh a margin ahead, silent divisors
 // sound nothing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The web build's stand-in for the shortest scientific to_chars gives the
 // very text of the standard library's on the desktop.
 #include "platform/web/shortest_double.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The browser's keydown events as the game's PC key events, and which of
 // them the page keeps from the browser.
 #include "platform/web/web_keys.h"
