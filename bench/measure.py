@@ -113,6 +113,16 @@ class Session:
         time.sleep(SETTLE_SECONDS)
         self.cpu[name] = self.game.cpu_percent(CPU_SECONDS)
 
+    def start_at_the_prompt(self):
+        """Starts the game, waits for its first letter prompt and measures
+        the prompt's CPU, first right away and then settled."""
+        self.game.start()
+        self.game.wait_for("present", what="the first picture")
+        self.game.find_window()
+        self.until(QUESTION, 0, inside=True, what="the blinking prompt")
+        self.measure_cpu("prompt")
+        self.measure_settled_prompt()
+
     def measure_settled_prompt(self):
         """The same prompt from SETTLED_AFTER_START_SECONDS after the
         start on (the first measurement may include the start-up note)."""
@@ -136,14 +146,8 @@ class Session:
 
     def play_rounds(self):
         game = self.game
-        game.start()
-        game.wait_for("present", what="the first picture")
-        game.find_window()
-        self.until(QUESTION, 0, inside=True, what="the blinking prompt")
-
         # Round 1: won without a mistake; every letter waits out a blink.
-        self.measure_cpu("prompt")
-        self.measure_settled_prompt()
+        self.start_at_the_prompt()
         for name in "krs":
             self.letter(name, True)
         line = self.letter("t", True, last=True)
@@ -298,12 +302,7 @@ def measure_pulse_game(game_path, work, pulse):
     recording = directory / "monitor.raw"
     recorder = None
     try:
-        game.start()
-        game.wait_for("present", what="the first picture")
-        game.find_window()
-        session.until(QUESTION, 0, inside=True, what="the blinking prompt")
-        session.measure_cpu("prompt")
-        session.measure_settled_prompt()
+        session.start_at_the_prompt()
         env = dict(os.environ, PULSE_SERVER=pulse)
         recorder = subprocess.Popen(
             ["parec", "--device=bench.monitor", "--format=s16le",
