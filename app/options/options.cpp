@@ -5,9 +5,12 @@
 #include "options/options.h"
 
 #include <charconv>
+#include <cstdio>
 #include <string_view>
 
+#include "game/given_word.h"
 #include "machine/machine.h"
+#include "machine/messages.h"
 
 #ifndef PELOMIR_VERSION
 #error "PELOMIR_VERSION must be defined by the build"
@@ -23,6 +26,7 @@ enum class Name {
   user_words,
   fullscreen,
   volume,
+  word,
   ticks,
   wav
 };
@@ -43,6 +47,7 @@ constexpr OptionSpec option_specs[] = {
     {"--user-words", Name::user_words, false, true, true},
     {"--fullscreen", Name::fullscreen, false, true, true},
     {"--volume", Name::volume, true, true, false},
+    {"--word", Name::word, true, true, true},
     {"--ticks", Name::ticks, true, false, true},
     {"--wav", Name::wav, true, false, true},
 };
@@ -73,6 +78,55 @@ bool read_number(const std::string& text, Number limit, Number& number) {
   }
   number = value;
   return true;
+}
+
+// A message with one %s or %d filled in, after its translation.
+template <typename Value>
+std::string filled_in(const char* format, Value value) {
+  const int size = std::snprintf(nullptr, 0, format, value);
+  if (size <= 0) {
+    return format;
+  }
+  std::string text(static_cast<std::size_t>(size), '\0');
+  std::snprintf(text.data(), text.size() + 1, format, value);
+  return text;
+}
+
+// A refused character as the terminal can show it: control characters
+// and the blanks that look like nothing by their code.
+std::string shown_character(const std::string& character) {
+  const auto first = static_cast<unsigned char>(character.front());
+  if (character.size() == 1 && (first < 0x20 || first == 0x7F)) {
+    char code[8];
+    std::snprintf(code, sizeof code, "U+%04X", first);
+    return code;
+  }
+  return "\"" + character + "\"";
+}
+
+// Why --word refuses its value; "" for a word the game plays.
+std::string word_refusal(const GivenWord& given) {
+  switch (given.refusal) {
+    case WordRefusal::none:
+      return "";
+    case WordRefusal::not_link_code:
+    case WordRefusal::not_utf8:
+      return _("--word: the word is not in UTF-8");
+    case WordRefusal::character:
+      return filled_in(_("--word: %s cannot be typed into an own word"),
+                       shown_character(given.refused_character).c_str());
+    case WordRefusal::too_short:
+      return filled_in(_("--word: the word has %d characters; it needs at "
+                         "least 3"),
+                       static_cast<int>(given.length));
+    case WordRefusal::too_long:
+      return filled_in(_("--word: the word has %d characters; at most 39 "
+                         "fit on the screen"),
+                       static_cast<int>(given.length));
+    case WordRefusal::no_letter:
+      return _("--word: the word has no letter to guess");
+  }
+  return "";
 }
 
 CommandLine refused(std::string error) {
@@ -115,6 +169,11 @@ std::string apply(const OptionSpec& spec, const std::string& value,
         return "--volume must be a whole number from 0 to 100";
       }
       return "";
+    case Name::word: {
+      const GivenWord given = read_given_word(value);
+      line.first_word = given.word;
+      return word_refusal(given);
+    }
     case Name::ticks:
       if (!read_number(value, clock_ticks_per_day - 1,
                        line.start_clock_ticks)) {
@@ -197,11 +256,12 @@ std::string usage_text(Program program) {
   if (program == Program::game) {
     return "usage: pelomir [--dir DIR | --user-words] [--fullscreen] "
            "[--volume N]\n"
+           "               [--word WORD]\n"
            "       pelomir --help | --version\n";
   }
   return "usage: pelomir-replay [--dir DIR | --user-words] [--ticks N] "
          "[--wav FILE]\n"
-         "                      [--fullscreen] SCRIPT\n"
+         "                      [--fullscreen] [--word WORD] SCRIPT\n"
          "       pelomir-replay --help | --version\n";
 }
 
@@ -212,7 +272,11 @@ std::string help_text(Program program) {
       "  --user-words  keep BESEDE.TXT in the user's data directory,\n"
       "                $XDG_DATA_HOME/pelomir (~/.local/share/pelomir when\n"
       "                XDG_DATA_HOME is unset or not absolute), made on\n"
-      "                the first start\n";
+      "                the first start\n"
+      "  --word WORD   the hidden word of the first round, as an own word\n"
+      "                after F2 but neither added to the list nor written\n"
+      "                to the word file: 3 to 39 letters, \u010C \u0160 "
+      "\u017D and blanks\n";
   static constexpr const char* end_options =
       "  --help        show this help and end\n"
       "  --version     show the version and end\n";

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,8 @@ struct CommandLine {
   std::string dir;          // --dir: "" when not given
   bool user_words = false;  // --user-words
   bool fullscreen = false;  // --fullscreen
+  // --word: the first round's hidden word, checked and in the letter code.
+  std::optional<std::string> first_word;
   // The game only.
   int volume_percent = 100;  // --volume: 0 to 100, 100 today's loudness
   // The replay only.

@@ -78,6 +78,7 @@ int main(int argc, char** argv) {
   // The word list and the images are large; they live on the heap.
   auto game = std::make_unique<Game>(system);
   game->words.file_path = word_file_path(words.path);
+  game->first_word = line.first_word;
   try {
     run_game(*game);
   } catch (const ProgramEnded& end) {

@@ -174,6 +174,7 @@ int main(int argc, char** argv) {
   options.dir = words.path.empty() ? "." : words.path;
   options.start_clock_ticks = command_line.start_clock_ticks;
   options.wav_path = command_line.wav_path;
+  options.first_word = command_line.first_word;
   const std::string unread =
       read_script(command_line.script_path, streams, options.script_text);
   if (!unread.empty()) {

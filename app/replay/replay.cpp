@@ -17,11 +17,11 @@
 #include "game/game.h"
 #include "machine/code_page.h"
 #include "machine/square_wave.h"
-#include "replay/output_file.h"
-#include "replay/wav_file.h"
 #include "platform/virtual/virtual_machine.h"
+#include "replay/output_file.h"
 #include "replay/replay_script.h"
 #include "replay/screenshot.h"
+#include "replay/wav_file.h"
 #include "services/program_end.h"
 #include "services/system.h"
 
@@ -235,6 +235,7 @@ ReplayResult run_replay(const ReplayOptions& options) {
   System system(vm);
   auto game = std::make_unique<Game>(system);
   game->words.file_path = dir + "/" + word_file_name;
+  game->first_word = options.first_word;
   const RunEnd end = run_game_on(*game);
   const std::uint64_t now_fast_tick = vm.now_fast_ticks();
 

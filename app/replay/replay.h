@@ -19,6 +19,9 @@ struct ReplayOptions {
   std::string dir = ".";  // where the game's word file is
   std::uint32_t start_clock_ticks = 0;
   std::string wav_path;  // "" for no sound file
+  // The first round's hidden word (--word), checked by read_given_word
+  // and in the letter code.
+  std::optional<std::string> first_word;
 };
 
 struct ReplayResult {

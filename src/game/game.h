@@ -33,6 +33,9 @@ struct Game {
   ImageBank images;
   RoundState round;
   std::vector<RoundReport> reports;
+  // The hidden word of the first round when one was given at start (in
+  // the letter code, checked by read_given_word); taken by that round.
+  std::optional<std::string> first_word;
 };
 
 // Start-up and the loop of rounds. Never returns: the program ends by

@@ -4,6 +4,7 @@
 // capitals conversion of typed keys, and which words a player can finish.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,9 @@ constexpr std::string_view code_page_codes = "cszcszcc";
 // capitals conversion knows them.
 constexpr std::string_view small_national = "\x84\x94\x81\x82\xA4\x86\x87";
 constexpr std::string_view capital_national = "\x8E\x99\x9A\x90\xA5\x8F\x80";
+
+// The own-word field ignores every key below this code but the blank.
+constexpr std::uint8_t first_own_word_code = 64;
 
 using ByteTable = std::array<char, 256>;
 
@@ -94,6 +98,21 @@ bool is_guessable_letter(char letter) {
     return letter == 'c' || letter == 's' || letter == 'z';
   }
   return national_variant_letters.find(letter) == std::string_view::npos;
+}
+
+std::optional<char> own_word_character(char typed) {
+  const std::string key = keyboard_capitals(std::string_view(&typed, 1));
+  // Digits and most signs are never taken, even where the letter prompt
+  // would take them.
+  if (key[0] != ' ' &&
+      static_cast<std::uint8_t>(key[0]) < first_own_word_code) {
+    return std::nullopt;
+  }
+  const char letter = normalise_letters(key)[0];
+  if (letter != ' ' && !is_guessable_letter(letter)) {
+    return std::nullopt;
+  }
+  return letter;
 }
 
 bool is_drawable_word(std::string_view word) {

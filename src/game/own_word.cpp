@@ -5,12 +5,14 @@
 #include "game/own_word.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "draw/caron.h"
 #include "draw/text.h"
 #include "game/game.h"
+#include "game/word_list.h"
 #include "machine/pc_keys.h"
 #include "services/keyboard.h"
 #include "services/system.h"
@@ -24,27 +26,8 @@ constexpr std::string_view title_text = "VPIS BESEDE ZA UGANJEVANJE";
 constexpr int frame_colour = 14;
 constexpr int field_row = 8;
 constexpr int field_column = 40;
-// The word panel of the round shows at most this many characters; the
-// field stops there, so the cursor never runs past the row's end.
-constexpr std::size_t longest_own_word = 39;
-
 constexpr char enter = 13;
 constexpr char backspace = 8;
-constexpr std::uint8_t first_accepted_code = 64;
-
-// Only what the letter prompt can give is worth typing: a word with any
-// other character could never be guessed.
-bool accepts_key(const std::string& key, std::string& letter) {
-  if (key.size() != 1) {
-    return false;
-  }
-  if (key[0] != ' ' &&
-      static_cast<std::uint8_t>(key[0]) < first_accepted_code) {
-    return false;
-  }
-  letter = normalise_letters(key);
-  return letter[0] == ' ' || is_guessable_letter(letter[0]);
-}
 
 void redraw_field(Game& game) {
   GraphicsScreen& screen = game.system.screen;
@@ -85,9 +68,10 @@ void enter_own_word(Game& game) {
       }
       continue;
     }
-    std::string letter;
-    if (accepts_key(key, letter) && word.size() < longest_own_word) {
-      word += letter;
+    const std::optional<char> letter =
+        key.size() == 1 ? own_word_character(key[0]) : std::nullopt;
+    if (letter && word.size() < longest_own_word) {
+      word += *letter;
       redraw_field(game);
     }
   }

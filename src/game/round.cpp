@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// One round from the word choice to its end, and the restart with an own
-// word: the round is withdrawn for a word of two characters or fewer and
-// otherwise played again on the typed word.
+// One round from the word choice (or the word given at start) to its end,
+// and the restart with an own word: the round is withdrawn for a word of
+// two characters or fewer and otherwise played again on the typed word.
 #include "game/round.h"
+
+#include <utility>
 
 #include "game/game.h"
 #include "game/guesses.h"
@@ -13,8 +15,6 @@
 
 namespace pelomir {
 namespace {
-
-constexpr std::size_t shortest_own_word = 3;
 
 bool can_be_drawn(const Game& game, int index) {
   const std::string& entry =
@@ -59,6 +59,24 @@ bool restart_with_own_word(Game& game) {
   return true;
 }
 
+// The word given at start is played as an own word is: nothing is drawn,
+// the list and the word file stay as they are, and the entry number is
+// the word's own when the list holds it (0, shown as nothing, when not).
+// It counts as given, so that no later draw gives it again.
+void take_first_word(Game& game) {
+  RoundState& round = game.round;
+  round.hidden_word = std::move(*game.first_word);
+  game.first_word.reset();
+  round.word_index = 0;
+  for (int i = 1; i <= game.words.word_count; ++i) {
+    if (game.words.entries[static_cast<std::size_t>(i)] == round.hidden_word) {
+      round.word_index = i;
+      break;
+    }
+  }
+  add_played(game.played, round.hidden_word);
+}
+
 }  // namespace
 
 void note_round(Game& game) {
@@ -89,7 +107,9 @@ bool choose_word(Game& game) {
 RoundEnd play_round(Game& game) {
   RoundState& round = game.round;
   round.used_letters.clear();
-  if (!choose_word(game)) {
+  if (game.first_word) {
+    take_first_word(game);
+  } else if (!choose_word(game)) {
     return RoundEnd::NoWordLeft;
   }
   ++game.tally.rounds_played;

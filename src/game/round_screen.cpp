@@ -120,10 +120,13 @@ void draw_counters(Game& game) {
   print_formatted(screen, word_count_mask,
                   {static_cast<double>(game.words.word_count)});
   end_line(screen);
-  locate(screen, word_index_place.row, word_index_place.column);
-  print_formatted(screen, word_index_mask,
-                  {static_cast<double>(game.round.word_index)});
-  end_line(screen);
+  // A word given at start that the list does not hold has no entry.
+  if (game.round.word_index > 0) {
+    locate(screen, word_index_place.row, word_index_place.column);
+    print_formatted(screen, word_index_mask,
+                    {static_cast<double>(game.round.word_index)});
+    end_line(screen);
+  }
 }
 
 void draw_outer_frame(GraphicsScreen& screen) {

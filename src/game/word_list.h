@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -44,6 +45,12 @@ std::string normalise_letters(std::string_view text);
 // The capitals conversion of typed keys: a-z and the small national
 // letters of code page 852 that have a capital there.
 std::string keyboard_capitals(std::string_view text);
+
+// What one typed character (a byte of code page 852) adds to an own word:
+// its letter in the letter code, or nothing when the field ignores it.
+// Only what the letter prompt can give is taken, so that every own word
+// can be guessed: letters, the caron letters, the blank.
+std::optional<char> own_word_character(char typed);
 
 // True for a character the letter prompt can return: codes 33 to 124 as
 // they come out of the capitals conversion and normalise_letters.
