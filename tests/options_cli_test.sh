@@ -87,6 +87,21 @@ refused "$replay" "unknown option --volume" --volume 50 -
 refused "$replay" "only one script, please" a b
 refused "$replay" "--dir and --user-words cannot be used together" \
   --user-words --dir "$work" -
+# --word refused before any window: digits, two letters, forty, a sign.
+for program in "$pelomir" "$replay"; do
+  script=()
+  [ "$program" = "$replay" ] && script=(-)
+  refused "$program" '--word: "1" cannot be typed into an own word' \
+    --word 1234 "${script[@]}"
+  refused "$program" \
+    "--word: the word has 2 characters; it needs at least 3" \
+    --word ab "${script[@]}"
+  refused "$program" \
+    "--word: the word has 40 characters; at most 39 fit on the screen" \
+    --word "$(printf 'a%.0s' $(seq 40))" "${script[@]}"
+  refused "$program" '--word: "?" cannot be typed into an own word' \
+    "${script[@]}" --word 'kdo?'
+done
 echo "refused command lines: status 2 with a short usage, no window tried"
 
 # A user directory that cannot be made: a clear message with the error
@@ -160,5 +175,17 @@ for setting in "XDG_DATA_HOME=$work/xdg" "XDG_DATA_HOME=relative" \
   [ ! -e "$work/cwd/BESEDE.TXT" ] || fail "replay --user-words wrote in its directory"
   echo "replay --user-words with $setting: $dir/BESEDE.TXT, $count words"
 done
+
+# --word žirafa: the replay's first round is ŽIRAFA, in the letter code
+# zIRAFA, on the built-in list, and no word file is written.
+rm -f "$work/cwd/BESEDE.TXT"
+printf 'wait 1\n' >"$work/word.txt"
+run "$replay" --word žirafa "$work/word.txt"
+[ "$status" -eq 0 ] || fail "replay --word: status $status: $(cat "$work/err")"
+grep -qF '"word_count":201,' "$work/out" &&
+  grep -qF '"rounds":[{"word":"zIRAFA","word_index":0,' "$work/out" ||
+  fail "replay --word žirafa: $(cat "$work/out")"
+[ ! -e "$work/cwd/BESEDE.TXT" ] || fail "replay --word wrote a word file"
+echo "replay --word žirafa: the first round is zIRAFA, no word file"
 
 echo "PASS"

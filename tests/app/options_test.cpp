@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -175,6 +176,68 @@ TEST(ReplayCommandLine, RefusedOptions) {
       });
 }
 
+// --word in both programs: the word as the own-word field would take it,
+// in the letter code, or the reason it cannot be played.
+TEST(WordOption, TakesAWordTheGameCanPlayAndNamesWhyNot) {
+  struct WordCase {
+    std::vector<std::string> args;
+    std::optional<std::string> first_word;
+    std::string error;
+  };
+  const std::string forty(40, 'a');
+  const std::vector<WordCase> cases = {
+      {{}, std::nullopt, ""},
+      {{"--word", "žirafa"}, "zIRAFA", ""},
+      {{"--word=pitna voda"}, "PITNA VODA", ""},
+      {{"--word", "cesta", "--word", "^RKA"}, "cRKA", ""},
+      {{"--word", "123"},
+       std::nullopt,
+       "--word: \"1\" cannot be typed into an own word"},
+      {{"--word", "ab"},
+       std::nullopt,
+       "--word: the word has 2 characters; it needs at least 3"},
+      {{"--word="},
+       std::nullopt,
+       "--word: the word has 0 characters; it needs at least 3"},
+      {{"--word", forty},
+       std::nullopt,
+       "--word: the word has 40 characters; at most 39 fit on the screen"},
+      {{"--word", "KRT!"},
+       std::nullopt,
+       "--word: \"!\" cannot be typed into an own word"},
+      {{"--word", "A\tB"},
+       std::nullopt,
+       "--word: U+0009 cannot be typed into an own word"},
+      {{"--word", "   "},
+       std::nullopt,
+       "--word: the word has no letter to guess"},
+      {{"--word", "KR\xC5T"}, std::nullopt, "--word: the word is not in UTF-8"},
+      {{"--word"}, std::nullopt, "--word needs a value"},
+      // The first mistake decides: nothing after it is looked at.
+      {{"--word", "ab", "--word", "abc"},
+       std::nullopt,
+       "--word: the word has 2 characters; it needs at least 3"},
+  };
+  for (const Program program : {Program::game, Program::replay}) {
+    for (const WordCase& c : cases) {
+      std::vector<std::string> args = c.args;
+      if (program == Program::replay) {
+        args.insert(args.begin(), "script.txt");
+      }
+      const CommandLine line = parse_command_line(program, args);
+      const std::string name =
+          program_name(program) + (" " + ::testing::PrintToString(args));
+      if (c.error.empty()) {
+        EXPECT_EQ(line.action, CommandLine::Action::run) << name << line.error;
+        EXPECT_EQ(line.first_word, c.first_word) << name;
+      } else {
+        EXPECT_EQ(line.action, CommandLine::Action::refuse) << name;
+        EXPECT_EQ(line.error, c.error) << name;
+      }
+    }
+  }
+}
+
 // The texts name the program and every option it takes, and no other.
 TEST(CommandLineTexts, NameTheirProgramsOptions) {
   struct TextCase {
@@ -186,13 +249,14 @@ TEST(CommandLineTexts, NameTheirProgramsOptions) {
       {Program::game,
        {"usage: pelomir [--dir DIR | --user-words] [--fullscreen] "
         "[--volume N]\n",
-        "--help", "--version", "XDG_DATA_HOME"},
+        "[--word WORD]\n", "--word WORD", "--help", "--version",
+        "XDG_DATA_HOME"},
        {"--ticks", "--wav", "SCRIPT"}},
       {Program::replay,
        {"usage: pelomir-replay [--dir DIR | --user-words] [--ticks N] "
         "[--wav FILE]\n",
-        "[--fullscreen] SCRIPT", "--help", "--version", "XDG_DATA_HOME",
-        "shot FILE"},
+        "[--fullscreen] [--word WORD] SCRIPT", "--word WORD", "--help",
+        "--version", "XDG_DATA_HOME", "shot FILE"},
        {"--volume"}},
   };
   for (const TextCase& c : cases) {
