@@ -3,8 +3,9 @@
 # The game's start options in a real window on a private Xvfb: the X11
 # class desktops match the menu entry by, --dir and --user-words (the word
 # file read and written there and nowhere else), --volume (the start-up
-# signal at half the amplitude at 50, no sound device at all at 0) and,
-# under a window manager, --fullscreen (the window covers the screen and
+# signal at half the amplitude at 50, no sound device at all at 0), --word
+# (the first round on the word, as the replay shows it; a refused word ends
+# with status 2 before any window) and, under a window manager, --fullscreen (the window covers the screen and
 # Alt+Enter brings the window back).
 #
 # Usage: options_window_test.sh PELOMIR PELOMIR_REPLAY
@@ -123,6 +124,40 @@ done
 [ ! -s "$WORK/volume0/game.err" ] ||
   fail "--volume 0 said something: $(cat "$WORK/volume0/game.err")"
 echo "--volume 0: no sound device opened, nothing said"
+
+# --- --word: the first round on the given word, as the replay shows it ----
+run="$WORK/word"
+mkdir -p "$run/replay"
+printf 'wait 1\nshot %s\n' "$run/replay/start.png" >"$run/replay/script.txt"
+"$replay" --dir "$run/replay" --word žirafa "$run/replay/script.txt" \
+  >"$run/replay/report.json" || fail "the replay with --word failed"
+start_game "$run" "$pelomir" --word žirafa
+matched=""
+for _ in $(seq 1 40); do
+  xwd -id "$game_window" -silent >"$run/word.xwd"
+  if "$python" "$here/compare_with_replay.py" "$run/word.xwd" \
+    "$run/replay/start.png" --mask 328,209,8,14 >"$run/compare.out" 2>&1; then
+    matched=yes
+    break
+  fi
+  sleep 0.2
+done
+cat "$run/compare.out"
+[ -n "$matched" ] || fail "--word: the window does not show the replay's round"
+close_game "$run"
+[ ! -e "$run/BESEDE.TXT" ] && [ ! -e "$run/replay/BESEDE.TXT" ] ||
+  fail "--word: a word file was written"
+# A refused word ends before any window, with its reason.
+status=0
+(cd "$run" && exec "$pelomir" --word 12) >"$run/refused.out" \
+  2>"$run/refused.err" || status=$?
+[ "$status" -eq 2 ] || fail "--word 12: status $status: $(cat "$run/refused.err")"
+grep -qF 'pelomir: --word: "1" cannot be typed into an own word' \
+  "$run/refused.err" || fail "--word 12 said: $(cat "$run/refused.err")"
+[ -z "$(xdotool search --name '^Pelomir$' 2>/dev/null || true)" ] ||
+  fail "--word 12: a window is open"
+echo "--word: the window starts on ŽIRAFA as the replay does; --word 12" \
+  "ends with status 2 and no window"
 
 # --- --fullscreen, under a window manager as on a desktop -----------------
 openbox >"$WORK/openbox.log" 2>&1 &
