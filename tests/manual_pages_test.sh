@@ -39,7 +39,8 @@ check_order "$data/pelomir-replay.6" NAME SYNOPSIS DESCRIPTION OPTIONS \
   SCRIPT REPORT 'EXIT STATUS' 'SEE ALSO'
 
 game="$(groff -man -Tutf8 -P-cbou "$data/pelomir.6" 2>/dev/null)"
-for option in --dir --user-words --fullscreen --volume --help --version; do
+for option in --dir --user-words --fullscreen --volume --word --help \
+    --version; do
   grep -q -- "$option" <<<"$game" || fail "pelomir.6 does not name $option"
 done
 for variable in XDG_DATA_HOME SDL_VIDEODRIVER SDL_RENDER_DRIVER \
