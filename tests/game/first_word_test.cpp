@@ -141,5 +141,18 @@ TEST_F(FirstWord, PhraseShowsDashesOnlyForLetters) {
   EXPECT_EQ(run.report["rounds"][0]["word"], "AB CD");
 }
 
+// F2 works before the first letter as in any round: the second player's
+// word takes the place of the given one, with its entry number.
+TEST_F(FirstWord, F2ReplacesTheGivenWordAsInAnyRound) {
+  const Replay run = replay_with(
+      "žirafa", std::string(start) + "key F2\nwait 1\ntype vol\nkey Enter\n" +
+                    "wait 1\n" + shot("own.png"));
+  EXPECT_EQ(run.report["rounds"][0]["word"], "VOL");
+  EXPECT_EQ(run.report["rounds"][0]["word_index"], 33);
+  EXPECT_EQ(entry_number(read_shot("own.png")), "  33");
+  EXPECT_EQ(run.report["word_count"], 201);
+  EXPECT_FALSE(std::filesystem::exists(word_file()));
+}
+
 }  // namespace
 }  // namespace pelomir
