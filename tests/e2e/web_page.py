@@ -346,9 +346,11 @@ def main(argv):
     try:
         page = f"{site.origin}/index.html"
         browser.open(page)
-        check_layout(browser)
+        # The canvas takes its scale once the game's module runs, which is
+        # when the prompt shows; the page's load can come before that.
         browser.wait_until("return !document.getElementById('prompt').hidden",
                            "the start prompt")
+        check_layout(browser)
         browser.upload("import-file", one_word)
         browser.wait_until("return document.getElementById('status')"
                            ".textContent.startsWith('Uvožena')",
