@@ -307,23 +307,27 @@ class Firefox:
             self.preload = None
 
     def renderer_pids(self):
-        """The process ids of this browser's web content processes."""
+        """The process ids of this browser's web content processes (its
+        fork server starts them, each naming the browser as its parent)."""
+        parent = [b"-parentPid", str(self.process.pid).encode()]
         found = []
         for entry in os.listdir("/proc"):
             if not entry.isdigit():
                 continue
             try:
-                with open(f"/proc/{entry}/stat") as stat:
-                    parent = int(stat.read().rsplit(")", 1)[1].split()[1])
                 with open(f"/proc/{entry}/cmdline", "rb") as command_line:
-                    arguments = command_line.read().split(b"\0")
-            except (OSError, ValueError, IndexError):
+                    command = command_line.read()
+            except OSError:
                 continue
-            while arguments and not arguments[-1]:
-                arguments.pop()
-            # A content process names its kind last; "tab" renders pages.
-            if parent == self.process.pid and b"-contentproc" in arguments \
-                    and arguments[-1] == b"tab":
+            # The fork server writes a child's arguments as one string
+            # with blanks, not NUL-separated.
+            arguments = command.replace(b"\0", b" ").split()
+            if b"-contentproc" not in arguments or \
+                    b"-isForBrowser" not in arguments or \
+                    arguments[-1] != b"tab":
+                continue
+            if any(arguments[i:i + 2] == parent
+                   for i in range(len(arguments) - 1)):
                 found.append(int(entry))
         return found
 

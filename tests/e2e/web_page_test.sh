@@ -24,29 +24,12 @@ fail() {
   exit 1
 }
 
-case "$engine" in
-  chromium)
-    for tool in /usr/bin/chromium /usr/bin/chromedriver; do
-      if [ ! -x "$tool" ]; then
-        echo "SKIP: $tool is not installed (apt-get install chromium chromium-driver)"
-        exit 77
-      fi
-    done
-    "$python" -c 'import selenium' 2>/dev/null ||
-      fail "Selenium is missing (apt-get install python3-selenium)"
-    ;;
-  firefox)
-    if [ ! -x /usr/bin/firefox-esr ]; then
-      echo "SKIP: /usr/bin/firefox-esr is not installed (apt-get install firefox-esr)"
-      exit 77
-    fi
-    "$python" -c 'import websocket' 2>/dev/null ||
-      fail "websocket is missing (apt-get install python3-websocket)"
-    command -v pulseaudio >/dev/null 2>&1 && command -v pactl >/dev/null 2>&1 ||
-      fail "PulseAudio is missing (apt-get install pulseaudio pulseaudio-utils)"
-    ;;
-  *) fail "no browser engine $engine (chromium or firefox)" ;;
-esac
+source "$here/web_engine_check.sh"
+require_engine "$engine"
+if [ "$engine" = firefox ]; then
+  command -v pulseaudio >/dev/null 2>&1 && command -v pactl >/dev/null 2>&1 ||
+    fail "PulseAudio is missing (apt-get install pulseaudio pulseaudio-utils)"
+fi
 command -v emcmake >/dev/null 2>&1 ||
   fail "Emscripten is missing (apt-get install emscripten)"
 
