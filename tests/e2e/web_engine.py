@@ -97,13 +97,14 @@ def missing_programs(engine):
     return [p for p in ENGINE_PROGRAMS[engine] if not os.access(p, os.X_OK)]
 
 
-def open_browser(engine, profile, downloads=None):
+def open_browser(engine, profile, downloads=None, **options):
     """A fresh headless browser of the engine, its profile in `profile`,
-    its downloads (if any) saved into `downloads` without asking."""
+    its downloads (if any) saved into `downloads` without asking; options
+    are the engine's own (Firefox: proxy)."""
     if engine == "chromium":
         from web_browser import Browser
-        return Browser(profile, downloads)
+        return Browser(profile, downloads, **options)
     if engine == "firefox":
         from web_firefox import Firefox
-        return Firefox(profile, downloads)
+        return Firefox(profile, downloads, **options)
     raise ValueError(f"no browser engine {engine!r} (one of {ENGINES})")

@@ -8,8 +8,10 @@ Usage: web_engines.py ENGINE WORK_DIR
 """
 
 import os
+import socket
 import struct
 import sys
+import threading
 import time
 from pathlib import Path
 
@@ -251,6 +253,46 @@ def check_console(browser):
     say("console: the page's line is there")
 
 
+class Watch:
+    """A port on 127.0.0.1 that notes the first line of every request
+    that reaches it: Firefox's proxy for all but 127.0.0.1, so anything
+    here would have left the machine."""
+
+    def __init__(self):
+        self.listener = socket.create_server(("127.0.0.1", 0))
+        self.address = self.listener.getsockname()
+        self.requests = []
+        threading.Thread(target=self._serve, daemon=True).start()
+
+    def _serve(self):
+        while True:
+            try:
+                connection, _ = self.listener.accept()
+            except OSError:
+                return
+            with connection:
+                connection.settimeout(2)
+                try:
+                    head = connection.recv(200)
+                except OSError:
+                    head = b""
+                self.requests.append(head.split(b"\r\n")[0].decode(
+                    errors="replace"))
+
+    def close(self):
+        self.listener.close()
+
+
+def check_network(watch):
+    if watch is None:
+        say("network: not watched in Chromium (its flags stop background "
+            "networking; it has no proxy of the test's)")
+        return
+    if watch.requests:
+        fail(f"the browser reached out: {sorted(set(watch.requests))}")
+    say("network: nothing but 127.0.0.1 asked for all the while")
+
+
 def main(argv):
     if len(argv) != 3 or argv[1] not in ENGINES:
         print(__doc__, file=sys.stderr)
@@ -260,7 +302,9 @@ def main(argv):
     site_dir.mkdir(parents=True, exist_ok=True)
     (site_dir / "index.html").write_text(PAGE, encoding="utf-8")
     site = Site(site_dir)
-    browser = open_browser(engine, work / "profile")
+    watch = Watch() if engine == "firefox" else None
+    options = {"proxy": watch.address} if watch else {}
+    browser = open_browser(engine, work / "profile", **options)
     try:
         page = f"{site.origin}/index.html"
         browser.open(page)
@@ -273,6 +317,7 @@ def main(argv):
         check_viewport(browser, work)
         check_renderers(browser)
         check_storage(browser, page)
+        check_network(watch)
     except TestFailure as failure:
         print(f"FAIL: {engine}: {failure}", file=sys.stderr)
         browser.screenshot(work / "failure.png")
@@ -282,6 +327,8 @@ def main(argv):
     finally:
         browser.quit()
         site.close()
+        if watch:
+            watch.close()
     print("PASS")
     return 0
 

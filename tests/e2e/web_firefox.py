@@ -39,8 +39,8 @@ ALT = "\ue00a"
 DEAD_PROXY = ("127.0.0.1", 9)
 
 
-def preferences(downloads):
-    dead_host, dead_port = DEAD_PROXY
+def preferences(downloads, proxy):
+    dead_host, dead_port = proxy
     prefs = {
         # No first-run, welcome or what's-new pages, no default-browser
         # question, a blank start.
@@ -131,18 +131,24 @@ def user_js(prefs):
 class Firefox:
     partial_downloads = "*.part"
 
-    def __init__(self, profile, downloads=None, seconds=60):
+    def __init__(self, profile, downloads=None, proxy=DEAD_PROXY,
+                 seconds=60):
+        """`proxy` (host, port) takes every request but 127.0.0.1's; a
+        test may listen there to see that none comes."""
         profile.mkdir(parents=True, exist_ok=True)
         self.profile = profile
-        (profile / "user.js").write_text(user_js(preferences(downloads)),
-                                         encoding="utf-8")
+        (profile / "user.js").write_text(
+            user_js(preferences(downloads, proxy)), encoding="utf-8")
         home = profile / "home"
         home.mkdir(exist_ok=True)
+        # Without MOZ_REMOTE_SETTINGS_DEVTOOLS the browser keeps its own
+        # settings server whatever services.settings.server says.
         environment = dict(os.environ, HOME=str(home), MOZ_HEADLESS="1",
                            MOZ_HEADLESS_WIDTH=str(WINDOW[0]),
                            MOZ_HEADLESS_HEIGHT=str(WINDOW[1]),
                            MOZ_CRASHREPORTER_DISABLE="1",
-                           MOZ_CRASHREPORTER_NO_REPORT="1")
+                           MOZ_CRASHREPORTER_NO_REPORT="1",
+                           MOZ_REMOTE_SETTINGS_DEVTOOLS="1")
         environment.pop("DBUS_SESSION_BUS_ADDRESS", None)
         # Port 0: Firefox picks a free port and says which on stderr.
         self.process = subprocess.Popen(
