@@ -76,7 +76,8 @@ PIXELS = [(0, 0, 0), (10, 20, 9), (639, 479, 14), (300, 200, 255),
           (301, 200, 255), (302, 200, 0)]
 UPLOADED = "BESEDE.TXT"
 UPLOADED_BYTES = b"MIZA\r\n\x9f\xe7\xa7\r\n"
-ROUND_TRIP = [1, -2.5, "žabe", True, None, [1, [2, "č"]], {"a": 1, "b": [None]}]
+ROUND_TRIP = [1, -2.5, "žabe", True, None, [1, [2, "č"]],
+              {"a": 1, "b": [None]}]
 
 
 def fail(message):
