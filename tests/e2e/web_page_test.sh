@@ -52,12 +52,12 @@ trap cleanup EXIT
 # copy of its own, which no later build can change under it.
 echo "building the page in $build_dir ..."
 mkdir -p "$build_dir"
-if ! flock "$build_dir.lock" env BUILD_DIR="$build_dir" JOBS="${JOBS:-4}" \
-  "$source_dir/tools/web.sh" >"$work/build.log" 2>&1; then
+if ! flock "$build_dir/.build-lock" env BUILD_DIR="$build_dir" \
+  JOBS="${JOBS:-4}" "$source_dir/tools/web.sh" >"$work/build.log" 2>&1; then
   cat "$work/build.log" >&2
   fail "the page did not build"
 fi
-flock "$build_dir.lock" cp -R "$build_dir/site" "$work/site"
+flock "$build_dir/.build-lock" cp -R "$build_dir/site" "$work/site"
 for file in index.html pelomir.js pelomir.wasm; do
   [ -s "$work/site/$file" ] || fail "the site has no $file"
 done
