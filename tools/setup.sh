@@ -18,9 +18,10 @@ play_packages=(
 )
 # What the tests add: the replay tool's JSON, GoogleTest and Google
 # Benchmark, clang for the fuzzers, a virtual X server with the tools that
-# drive and read it, a sound server for the benchmarks, Python for the
+# drive and read it, a sound server for the benchmarks and Firefox, Python for the
 # checkers, the desktop files' and manual pages' validators, the Debian
-# package tools, and Emscripten with headless Chromium for the web page.
+# package tools, and Emscripten with headless Chromium (Selenium) and
+# headless Firefox (WebDriver BiDi over a WebSocket) for the web page.
 test_packages=(
   nlohmann-json3-dev
   libgtest-dev googletest libbenchmark-dev
@@ -31,6 +32,7 @@ test_packages=(
   appstream desktop-file-utils groff-base
   dpkg-dev lintian
   emscripten chromium chromium-driver python3-selenium
+  firefox-esr python3-websocket
 )
 
 tests=false

@@ -1,8 +1,9 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
 """Headless Chromium through chromedriver and Selenium for the web
-edition's test and benchmark: a fresh profile, no network of its own,
-keys sent as the DevTools protocol's trusted key events (which count as
-the user's gestures), and the canvas read back as palette numbers.
+edition's test and benchmark (web_engine.py opens it as "chromium"): a
+fresh profile, no network of its own, keys sent as the DevTools
+protocol's trusted key events (which count as the user's gestures), and
+the canvas read back as palette numbers.
 """
 
 import base64
@@ -13,15 +14,11 @@ from selenium import webdriver
 from selenium.common.exceptions import WebDriverException
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
+from web_engine import (FULL_STORE, READ_CANVAS,  # noqa: F401
+                        STANDARD_COLOURS, TestFailure)
 
 CHROMIUM = "/usr/bin/chromium"
 CHROMEDRIVER = "/usr/bin/chromedriver"
-STANDARD_COLOURS = [
-    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500,
-    0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF,
-    0xFFFF55, 0xFFFFFF,
-]
-
 # key name: (key, code, text, Windows virtual key code)
 NAMED_KEYS = {
     "Esc": ("Escape", "Escape", None, 27),
@@ -34,44 +31,6 @@ NAMED_KEYS = {
 LETTER_CODES = {"č": "Semicolon", "ć": "Quote", "ž": "Backslash",
                 "š": "BracketLeft"}
 
-READ_CANVAS = """
-const canvas = document.getElementById('screen');
-const data = canvas.getContext('2d').getImageData(0, 0, 640, 480).data;
-const colours = new Map(arguments[0].map((rgb, i) => [rgb, i]));
-const out = new Uint8Array(640 * 480);
-for (let i = 0, j = 0; i < out.length; i++, j += 4) {
-  const index = data[j + 3] === 255 ?
-      colours.get((data[j] << 16) | (data[j + 1] << 8) | data[j + 2]) :
-      undefined;
-  out[i] = index === undefined ? 255 : index;
-}
-let text = '';
-for (let i = 0; i < out.length; i += 8192) {
-  text += String.fromCharCode.apply(null, out.subarray(i, i + 8192));
-}
-return btoa(text);
-"""
-
-
-FULL_STORE = """
-(() => {
-  const put = IDBObjectStore.prototype.put;
-  IDBObjectStore.prototype.put = function () {
-    try {
-      this.transaction.abort();
-    } catch (ended) {
-    }
-    throw new DOMException('The store is full', 'QuotaExceededError');
-  };
-  IDBObjectStore.prototype.put.original = put;
-})();
-"""
-
-
-class TestFailure(Exception):
-    pass
-
-
 def flags(profile):
     wanted = ["--headless", "--disable-gpu", "--disable-quic",
               "--no-first-run", "--disable-background-networking",
@@ -83,6 +42,8 @@ def flags(profile):
 
 
 class Browser:
+    partial_downloads = "*.crdownload"
+
     def __init__(self, profile, downloads=None):
         profile.mkdir(parents=True, exist_ok=True)
         self.profile = profile
@@ -140,6 +101,27 @@ class Browser:
 
     def click(self, element_id):
         self.driver.find_element(By.ID, element_id).click()
+
+    def tap(self, x, y):
+        """A finger down and up at (x, y) of the viewport, in CSS pixels:
+        touch and pointer events, then the click a tap makes."""
+        point = {"x": x, "y": y}
+        self.driver.execute_cdp_cmd("Input.dispatchTouchEvent", {
+            "type": "touchStart", "touchPoints": [point]})
+        self.driver.execute_cdp_cmd("Input.dispatchTouchEvent", {
+            "type": "touchEnd", "touchPoints": []})
+
+    def set_viewport(self, width, height=None, scale=1.0):
+        """The page's viewport in CSS pixels and its device pixel ratio;
+        with width None, the window's own again."""
+        if width is None:
+            self.driver.execute_cdp_cmd(
+                "Emulation.clearDeviceMetricsOverride", {})
+        else:
+            self.driver.execute_cdp_cmd(
+                "Emulation.setDeviceMetricsOverride", {
+                    "width": width, "height": height,
+                    "deviceScaleFactor": scale, "mobile": False})
 
     def upload(self, element_id, path):
         self.driver.find_element(By.ID, element_id).send_keys(str(path))

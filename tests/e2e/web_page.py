@@ -1,5 +1,6 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
-"""The web edition in headless Chromium: the page is served from
+"""The web edition in a headless browser (Chromium, or Firefox with
+--engine firefox): the page is served from
 127.0.0.1, a one-word file is imported, and a game is played as the
 window test plays it, its canvas held pixel for pixel against the
 replay tool's screenshots after the same keys, its scheduled notes
@@ -8,7 +9,8 @@ reload that still holds the own word and an export of its exact bytes,
 and a store that is full: the error of a full disk, and the stored file
 unharmed.
 
-Usage: web_page.py SITE_DIR PELOMIR_REPLAY WORK_DIR
+Usage: web_page.py [--engine chromium|firefox] SITE_DIR PELOMIR_REPLAY
+                   WORK_DIR
 """
 
 import json
@@ -21,7 +23,7 @@ from pathlib import Path
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from check_picture import (SCREEN_HEIGHT, SCREEN_WIDTH,  # noqa: E402
                            read_png_indices)
-from web_browser import Browser, TestFailure  # noqa: E402
+from web_engine import ENGINES, TestFailure, open_browser  # noqa: E402
 from web_site import Site  # noqa: E402
 
 # Screen rectangles (x, y, w, h) that animate while the game waits; the
@@ -313,7 +315,8 @@ def export_word_file(browser, downloads):
         target.unlink()
     browser.click("export")
     deadline = time.monotonic() + 10
-    while not target.exists() or any(downloads.glob("*.crdownload")):
+    while not target.exists() or \
+            any(downloads.glob(browser.partial_downloads)):
         if time.monotonic() > deadline:
             status = browser.script(
                 "return document.getElementById('status').textContent")
@@ -323,7 +326,11 @@ def export_word_file(browser, downloads):
 
 
 def main(argv):
-    if len(argv) != 4:
+    engine = "chromium"
+    if len(argv) > 2 and argv[1] == "--engine":
+        engine = argv[2]
+        argv = argv[:1] + argv[3:]
+    if len(argv) != 4 or engine not in ENGINES:
         print(__doc__, file=sys.stderr)
         return 2
     site_dir, replay, work = Path(argv[1]), Path(argv[2]), Path(argv[3])
@@ -335,13 +342,15 @@ def main(argv):
     downloads.mkdir(parents=True, exist_ok=True)
 
     site = Site(site_dir)
-    browser = Browser(work / "profile", downloads)
+    browser = open_browser(engine, work / "profile", downloads)
     try:
         page = f"{site.origin}/index.html"
         browser.open(page)
-        check_layout(browser)
+        # The canvas takes its scale once the game's module runs, which is
+        # when the prompt shows; the page's load can come before that.
         browser.wait_until("return !document.getElementById('prompt').hidden",
                            "the start prompt")
+        check_layout(browser)
         browser.upload("import-file", one_word)
         browser.wait_until("return document.getElementById('status')"
                            ".textContent.startsWith('Uvožena')",
