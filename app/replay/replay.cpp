@@ -275,8 +275,9 @@ std::string directory_fault(const std::string& dir) {
   if (error_number == 0) {
     return "";
   }
-  return "--dir " + dir + ": " + std::strerror(error_number) + " (error " +
-         std::to_string(error_number) + ")";
+  return "--dir " + dir + ": " +
+         format_message(_("%s (error %d)"), std::strerror(error_number),
+                        error_number);
 }
 
 }  // namespace
@@ -291,7 +292,9 @@ ReplayResult run_replay(const ReplayOptions& options) {
   }
   if (options.start_clock_ticks >= clock_ticks_per_day) {
     result.exit_status = 2;
-    add_message(result.message, "the start tick count must be 0 to 1573039");
+    add_message(result.message,
+                format_message(_("the start tick count must be %d to %d"), 0,
+                               static_cast<int>(clock_ticks_per_day - 1)));
     return result;
   }
   const std::string dir = options.dir.empty() ? std::string(".") : options.dir;

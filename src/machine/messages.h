@@ -21,6 +21,13 @@ inline constexpr const char* message_domain = "pelomir";
   return dgettext(message_domain, english);
 }
 
+// The form of a message for `count`, by the language's plural rule.
+[[gnu::format_arg(1)]] [[gnu::format_arg(2)]] inline const char*
+translate_plural(const char* english_one, const char* english_more,
+                 unsigned long count) {
+  return dngettext(message_domain, english_one, english_more, count);
+}
+
 // The message `format` (printf's, positional arguments allowed) filled in.
 [[gnu::format(printf, 1, 2)]] std::string format_message(const char* format,
                                                          ...);

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <string>
 
+#include "machine/messages.h"
 #include "machine/real_clock.h"
 #include "platform/sdl/stream_schedule.h"
 
@@ -85,8 +86,12 @@ void SdlAudio::open(std::uint64_t now_fast_ticks) {
   if (!silent) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
-  std::fprintf(stderr, "pelomir: no sound device (%s); playing %s\n",
-               why.c_str(), silent ? "silently" : "without sound");
+  const std::string notice =
+      silent ? format_message(_("no sound device (%s); playing silently"),
+                              why.c_str())
+             : format_message(_("no sound device (%s); playing without sound"),
+                              why.c_str());
+  std::fprintf(stderr, "pelomir: %s\n", notice.c_str());
 }
 
 SdlAudio::~SdlAudio() {
