@@ -20,6 +20,7 @@
 #include "machine/messages.h"
 #include "machine/real_clock.h"
 #include "platform/sdl/stream_schedule.h"
+#include "platform/sdl/volume.h"
 
 namespace pelomir {
 namespace {
@@ -28,19 +29,6 @@ constexpr int wanted_rate_hz = default_sample_rate;
 // A buffer of about 23 ms: a running stream wakes 43 times a second.
 constexpr Uint16 wanted_samples = 1024;
 const char* const silent_driver = "dummy";
-constexpr int full_volume_percent = 100;
-
-// The loudness: the amplitude scales linearly with the volume.
-void scale_samples(std::int16_t* samples, std::size_t count,
-                   int volume_percent) {
-  if (volume_percent == full_volume_percent) {
-    return;
-  }
-  for (std::size_t i = 0; i < count; ++i) {
-    samples[i] = static_cast<std::int16_t>(samples[i] * volume_percent /
-                                           full_volume_percent);
-  }
-}
 
 StreamFormat stream_format_of(const SDL_AudioSpec& spec) {
   StreamFormat format;
