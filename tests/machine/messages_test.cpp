@@ -14,8 +14,11 @@ TEST(FormatMessage, PutsTheValuesWhereTheFormatSays) {
   EXPECT_EQ(format_message("%s needs a value", "--dir"), "--dir needs a value");
   EXPECT_EQ(format_message("line %llu: %s", 4294967297ULL, "x"),
             "line 4294967297: x");
-  // A translation that turns the sentence round.
-  EXPECT_EQ(format_message("%2$s: %1$d", 7, "vrstica"), "vrstica: 7");
+  // A translation that turns the sentence round, as it comes from the
+  // catalogue (positional numbers are POSIX's, not ISO C++'s, so the
+  // compiler is not shown a literal).
+  const std::string turned = "%2$s: %1$d";
+  EXPECT_EQ(format_message(turned.c_str(), 7, "vrstica"), "vrstica: 7");
   EXPECT_EQ(format_message("%s", ""), "");
   const std::string long_path(10000, 'p');
   EXPECT_EQ(format_message("cannot write %s: %s", long_path.c_str(), "why"),
