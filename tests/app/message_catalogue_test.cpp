@@ -23,21 +23,26 @@ struct CatalogueCase {
 TEST(MessageCatalogueDir, TakesTheFirstPlaceThatIsThere) {
   const std::string installed = PELOMIR_LOCALE_DIR_FROM_PROGRAMS;
   const std::vector<CatalogueCase> cases = {
-      {"the build tree", "/src/build",
+      {"the build tree",
+       "/src/build",
        {"/src/build/locale", "/src/build/" + installed},
        "/src/build/locale"},
-      {"a prefix", "/opt/p/bin", {"/opt/p/bin/" + installed},
+      {"a prefix",
+       "/opt/p/bin",
+       {"/opt/p/bin/" + installed},
        "/opt/p/bin/" + installed},
-      {"the package's games directory", "/usr/games",
-       {"/usr/games/" + installed}, "/usr/games/" + installed},
+      {"the package's games directory",
+       "/usr/games",
+       {"/usr/games/" + installed},
+       "/usr/games/" + installed},
       // /usr/bin/locale is the locale program, a file.
       {"nothing there", "/usr/bin", {}, PELOMIR_LOCALE_DIR},
       {"no program directory", "", {"/locale"}, PELOMIR_LOCALE_DIR},
   };
   for (const CatalogueCase& c : cases) {
     std::vector<std::string> asked;
-    const std::string found = message_catalogue_dir(
-        c.program_dir, [&](const std::string& path) {
+    const std::string found =
+        message_catalogue_dir(c.program_dir, [&](const std::string& path) {
           asked.push_back(path);
           return c.directories.count(path) > 0;
         });
