@@ -3,7 +3,8 @@
 # Installs the built game into a temporary prefix and checks that a desktop
 # finds everything under the application id: both programs, the menu entry
 # (valid, starting the game on the user's word file), the AppStream entry
-# (valid, of this version), the icons, the manual pages and the copyright.
+# (valid, of this version), the icons, the manual pages in English and
+# Slovene, the Slovene message catalogue and the copyright.
 # Usage: install_test.sh BUILD_DIR VERSION
 set -euo pipefail
 build="$1"
@@ -59,10 +60,12 @@ PY
 done
 
 for page in pelomir pelomir-replay; do
-  man="$prefix/share/man/man6/$page.6.gz"
-  [ -f "$man" ] || fail "no manual page $page(6)"
-  messages="$(gzip -dc "$man" | groff -man -ww -z 2>&1)"
-  [ -z "$messages" ] || fail "$page(6): $messages"
+  for man in "$prefix/share/man/man6/$page.6.gz" \
+      "$prefix/share/man/sl/man6/$page.6.gz"; do
+    [ -f "$man" ] || fail "no manual page ${man#"$prefix/"}"
+    messages="$(gzip -dc "$man" | groff -man -ww -z 2>&1)"
+    [ -z "$messages" ] || fail "${man#"$prefix/"}: $messages"
+  done
 done
 gzip -dc "$prefix/share/man/man6/pelomir.6.gz" | grep -q '^\.SH "WORD FILE FORMAT"\|^\.SH WORD FILE FORMAT' ||
   fail "pelomir(6) lacks the word file format"
@@ -77,4 +80,13 @@ gzip -dc "$doc/changelog.gz" | head -n1 | grep -q "^pelomir ($version)" ||
 work="$prefix/play"; mkdir -p "$work"
 printf 'wait 1\nkey Esc\nwait 1\n' | "$prefix/bin/pelomir-replay" --dir "$work" - \
   | grep -q '"ended":true' || fail "installed pelomir-replay did not play"
+# The installed programs find the installed Slovene catalogue, not the
+# build tree's.
+catalogue="$prefix/share/locale/sl/LC_MESSAGES/pelomir.mo"
+[ -f "$catalogue" ] || fail "no Slovene message catalogue"
+for program in pelomir pelomir-replay; do
+  help="$(LANG=C.UTF-8 LANGUAGE=sl LC_ALL='' "$prefix/bin/$program" --help)"
+  [[ "$help" == "Uporaba: $program "* ]] ||
+    fail "the installed $program does not speak Slovene: ${help%%$'\n'*}"
+done
 echo "install: everything in place under a temporary prefix"

@@ -14,7 +14,11 @@ replay="$(realpath "$2")"
 version="$3"
 work="$(mktemp -d "${TMPDIR:-/tmp}/pelomir-options.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
-unset DISPLAY WAYLAND_DISPLAY SDL_VIDEODRIVER XDG_DATA_HOME
+unset DISPLAY WAYLAND_DISPLAY SDL_VIDEODRIVER XDG_DATA_HOME LANGUAGE LC_ALL \
+  LC_MESSAGES
+# The messages checked here are the English ones (messages_language_test.sh
+# has the Slovene).
+export LANG=C.UTF-8
 
 fail() {
   echo "FAIL: $*" >&2

@@ -44,6 +44,8 @@ id=org.pelomir.Pelomir
 expected=(usr/games/pelomir usr/games/pelomir-replay
   "usr/share/applications/$id.desktop" "usr/share/metainfo/$id.metainfo.xml"
   usr/share/man/man6/pelomir.6.gz usr/share/man/man6/pelomir-replay.6.gz
+  usr/share/man/sl/man6/pelomir.6.gz usr/share/man/sl/man6/pelomir-replay.6.gz
+  usr/share/locale/sl/LC_MESSAGES/pelomir.mo
   usr/share/doc/pelomir/copyright usr/share/doc/pelomir/changelog.gz)
 for size in 16 24 32 48 64 128 256; do
   expected+=("usr/share/icons/hicolor/${size}x${size}/apps/$id.png")
@@ -68,6 +70,12 @@ for program in pelomir pelomir-replay; do
     fail "$program --version failed"
   [ "$out" = "$program $version" ] ||
     fail "$program --version printed '$out', not '$program $version'"
+done
+# From /usr/games the programs find the package's own catalogue.
+for program in pelomir pelomir-replay; do
+  help="$(LANG=C.UTF-8 LANGUAGE=sl LC_ALL='' "$root/usr/games/$program" --help)"
+  [[ "$help" == "Uporaba: $program "* ]] ||
+    fail "the unpacked $program does not speak Slovene: ${help%%$'\n'*}"
 done
 words="$(mktemp -d -p "$root")"
 report="$(printf 'wait 1\nkey B\nwait 1\nkey Esc\nwait 1\n' |

@@ -10,18 +10,20 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# What the game needs to build: compiler, CMake, SDL2, libpng, zlib and
-# the console font it embeds.
+# What the game needs to build: compiler, CMake, SDL2, libpng, zlib, the
+# console font it embeds, and gettext's msgfmt for its message catalogues.
 play_packages=(
   build-essential cmake pkg-config
-  libsdl2-dev libpng-dev zlib1g-dev console-data
+  libsdl2-dev libpng-dev zlib1g-dev console-data gettext
 )
 # What the tests add: the replay tool's JSON, GoogleTest and Google
 # Benchmark, clang for the fuzzers, a virtual X server with the tools that
-# drive and read it, a sound server for the benchmarks and Firefox, Python for the
-# checkers, the desktop files' and manual pages' validators, the Debian
-# package tools, and Emscripten with headless Chromium (Selenium) and
-# headless Firefox (WebDriver BiDi over a WebSocket) for the web page.
+# drive and read it, a sound server for the benchmarks and Firefox, Python
+# for the checkers, the desktop files' and manual pages' validators, the Debian
+# package tools, the locales' sources that the messages test makes a
+# Slovene and a Turkish locale from, and Emscripten with headless Chromium
+# (Selenium) and headless Firefox (WebDriver BiDi over a WebSocket) for the
+# web page.
 test_packages=(
   nlohmann-json3-dev
   libgtest-dev googletest libbenchmark-dev
@@ -31,6 +33,7 @@ test_packages=(
   python3
   appstream desktop-file-utils groff-base
   dpkg-dev lintian
+  locales
   emscripten chromium chromium-driver python3-selenium
   firefox-esr python3-websocket
 )

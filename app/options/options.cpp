@@ -148,16 +148,16 @@ std::string apply(const OptionSpec& spec, const std::string& value,
       return "";
     case Name::dir:
       if (line.user_words) {
-        return "--dir and --user-words cannot be used together";
+        return _("--dir and --user-words cannot be used together");
       }
       if (value.empty()) {
-        return "--dir needs a value";
+        return format_message(_("%s needs a value"), "--dir");
       }
       line.dir = value;
       return "";
     case Name::user_words:
       if (!line.dir.empty()) {
-        return "--dir and --user-words cannot be used together";
+        return _("--dir and --user-words cannot be used together");
       }
       line.user_words = true;
       return "";
@@ -166,7 +166,8 @@ std::string apply(const OptionSpec& spec, const std::string& value,
       return "";
     case Name::volume:
       if (!read_number(value, max_volume_percent, line.volume_percent)) {
-        return "--volume must be a whole number from 0 to 100";
+        return format_message(_("%s must be a whole number from %d to %d"),
+                              "--volume", 0, max_volume_percent);
       }
       return "";
     case Name::word: {
@@ -177,17 +178,19 @@ std::string apply(const OptionSpec& spec, const std::string& value,
     case Name::ticks:
       if (!read_number(value, clock_ticks_per_day - 1,
                        line.start_clock_ticks)) {
-        return "--ticks must be a whole number from 0 to 1573039";
+        return format_message(_("%s must be a whole number from %d to %d"),
+                              "--ticks", 0,
+                              static_cast<int>(clock_ticks_per_day - 1));
       }
       return "";
     case Name::wav:
       if (value.empty()) {
-        return "--wav needs a value";
+        return format_message(_("%s needs a value"), "--wav");
       }
       line.wav_path = value;
       return "";
   }
-  return "unknown option";
+  return _("unknown option");
 }
 
 }  // namespace
@@ -210,17 +213,17 @@ CommandLine parse_command_line(Program program,
       const std::string text = arg.substr(0, equals);
       const OptionSpec* spec = find_option(program, text);
       if (spec == nullptr) {
-        return refused("unknown option " + text);
+        return refused(format_message(_("unknown option %s"), text.c_str()));
       }
       std::string value;
       if (equals != std::string::npos) {
         if (!spec->takes_value) {
-          return refused(text + " takes no value");
+          return refused(format_message(_("%s takes no value"), text.c_str()));
         }
         value = arg.substr(equals + 1);
       } else if (spec->takes_value) {
         if (i + 1 >= args.size()) {
-          return refused(text + " needs a value");
+          return refused(format_message(_("%s needs a value"), text.c_str()));
         }
         value = args[++i];
       }
@@ -234,16 +237,16 @@ CommandLine parse_command_line(Program program,
       continue;
     }
     if (program == Program::game) {
-      return refused("unexpected argument " + arg);
+      return refused(format_message(_("unexpected argument %s"), arg.c_str()));
     }
     if (have_script) {
-      return refused("only one script, please");
+      return refused(_("only one script, please"));
     }
     line.script_path = arg;
     have_script = true;
   }
   if (program == Program::replay && !have_script) {
-    return refused("no script given");
+    return refused(_("no script given"));
   }
   return line;
 }
@@ -254,65 +257,67 @@ const char* program_name(Program program) {
 
 std::string usage_text(Program program) {
   if (program == Program::game) {
-    return "usage: pelomir [--dir DIR | --user-words] [--fullscreen] "
-           "[--volume N]\n"
-           "               [--word WORD]\n"
-           "       pelomir --help | --version\n";
+    return _(
+        "usage: pelomir [--dir DIR | --user-words] [--fullscreen] "
+        "[--volume N]\n"
+        "               [--word WORD]\n"
+        "       pelomir --help | --version\n");
   }
-  return "usage: pelomir-replay [--dir DIR | --user-words] [--ticks N] "
-         "[--wav FILE]\n"
-         "                      [--fullscreen] [--word WORD] SCRIPT\n"
-         "       pelomir-replay --help | --version\n";
+  return _(
+      "usage: pelomir-replay [--dir DIR | --user-words] [--ticks N] "
+      "[--wav FILE]\n"
+      "                      [--fullscreen] [--word WORD] SCRIPT\n"
+      "       pelomir-replay --help | --version\n");
 }
 
 std::string help_text(Program program) {
-  static constexpr const char* words_options =
-      "  --dir DIR     read and write the word file BESEDE.TXT in DIR\n"
-      "                (default: the directory the program starts in)\n"
-      "  --user-words  keep BESEDE.TXT in the user's data directory,\n"
-      "                $XDG_DATA_HOME/pelomir (~/.local/share/pelomir when\n"
-      "                XDG_DATA_HOME is unset or not absolute), made on\n"
-      "                the first start\n"
-      "  --word WORD   the hidden word of the first round, as an own word\n"
-      "                after F2 but neither added to the list nor written\n"
-      "                to the word file: 3 to 39 letters, \u010C \u0160 "
-      "\u017D and blanks\n";
-  static constexpr const char* end_options =
-      "  --help        show this help and end\n"
-      "  --version     show the version and end\n";
+  const char* const words_options =
+      _("  --dir DIR     read and write the word file BESEDE.TXT in DIR\n"
+        "                (default: the directory the program starts in)\n"
+        "  --user-words  keep BESEDE.TXT in the user's data directory,\n"
+        "                $XDG_DATA_HOME/pelomir (~/.local/share/pelomir when\n"
+        "                XDG_DATA_HOME is unset or not absolute), made on\n"
+        "                the first start\n"
+        "  --word WORD   the hidden word of the first round, as an own word\n"
+        "                after F2 but neither added to the list nor written\n"
+        "                to the word file: 3 to 39 letters, \u010C \u0160 "
+        "\u017D and blanks\n");
+  const char* const end_options =
+      _("  --help        show this help and end\n"
+        "  --version     show the version and end\n");
   std::string text = usage_text(program);
   if (program == Program::game) {
-    text += "The word game Pelomir in its window.\n";
+    text += _("The word game Pelomir in its window.\n");
     text += words_options;
     text +=
-        "  --fullscreen  start full screen (Alt+Enter switches)\n"
-        "  --volume N    loudness from 0 to 100 (default 100); 0 opens no\n"
-        "                sound device at all\n";
+        _("  --fullscreen  start full screen (Alt+Enter switches)\n"
+          "  --volume N    loudness from 0 to 100 (default 100); 0 opens no\n"
+          "                sound device at all\n");
     text += end_options;
     text +=
-        "Exit status 0, 1 when the game ended with an error, 2 for a bad\n"
-        "command line.\n";
+        _("Exit status 0, 1 when the game ended with an error, 2 for a bad\n"
+          "command line.\n");
     return text;
   }
-  text += "The game on a virtual machine, driven by a key script.\n";
+  text += _("The game on a virtual machine, driven by a key script.\n");
   text += words_options;
   text +=
-      "  --ticks N     the clock's tick count since midnight at the start,\n"
-      "                0 to 1573039 (default 0)\n"
-      "  --wav FILE    write what the speaker played, mono 16-bit 44100 Hz\n"
-      "  --fullscreen  accepted as the game takes it; the virtual screen\n"
-      "                has no window\n";
+      _("  --ticks N     the clock's tick count since midnight at the start,\n"
+        "                0 to 1573039 (default 0)\n"
+        "  --wav FILE    write what the speaker played, mono 16-bit 44100 Hz\n"
+        "  --fullscreen  accepted as the game takes it; the virtual screen\n"
+        "                has no window\n");
   text += end_options;
   text +=
-      "  SCRIPT        a file, or - for standard input; one command a line:\n"
-      "    wait S        S seconds of simulated time pass\n"
-      "    key K         one key: a character as typed, or Esc, Enter,\n"
-      "                  Backspace, Tab, Space, F1 to F10, Left, Right, Up,\n"
-      "                  Down, Home, End, Shift\n"
-      "    type TEXT     each character as a key, each followed by wait 1\n"
-      "    shot FILE     the screen now, as an indexed PNG\n"
-      "Prints one JSON line; exit status 0, 1 when the program ended with\n"
-      "an error, 2 for a bad script or command line.\n";
+      _("  SCRIPT        a file, or - for standard input; one command a line:\n"
+        "    wait S        S seconds of simulated time pass\n"
+        "    key K         one key: a character as typed, or Esc, Enter,\n"
+        "                  Backspace, Tab, Space, F1 to F10, Left, Right, Up,\n"
+        "                  Down, Home, End, Shift\n"
+        "    type TEXT     each character as a key, each followed by wait 1\n"
+        "    shot FILE     the screen now, as an indexed PNG\n"
+        "Prints one JSON line; exit status 0, 1 when the program ended with\n"
+        "an error, 2 for a bad script or command line.\n");
   return text;
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "game/word_list.h"
+#include "machine/messages.h"
 
 namespace pelomir {
 namespace {
@@ -61,8 +62,8 @@ std::string home_directory() {
 }
 
 std::string error_text(int error_number) {
-  return std::string(std::strerror(error_number)) + " (error " +
-         std::to_string(error_number) + ")";
+  return format_message(_("%s (error %d)"), std::strerror(error_number),
+                        error_number);
 }
 
 }  // namespace
@@ -124,20 +125,24 @@ WordDirectory find_word_directory(const CommandLine& line) {
                               home.empty() ? nullptr : home.c_str());
   if (found.path.empty()) {
     found.error =
-        "--user-words: neither XDG_DATA_HOME nor HOME names an absolute "
-        "directory, and the user account has no home directory";
+        _("--user-words: neither XDG_DATA_HOME nor HOME names an absolute "
+          "directory, and the user account has no home directory");
     found.exit_status = 1;
     return found;
   }
   std::string failed;
   const int error_number = make_directories(found.path, failed);
   if (error_number != 0) {
+    const std::string why = error_text(error_number);
     found.error =
-        "cannot make the directory " + found.path + " for the word file";
-    if (failed != found.path) {
-      found.error += " (at " + failed + ")";
-    }
-    found.error += ": " + error_text(error_number);
+        failed != found.path
+            ? format_message(
+                  _("cannot make the directory %s for the word file (at %s): "
+                    "%s"),
+                  found.path.c_str(), failed.c_str(), why.c_str())
+            : format_message(
+                  _("cannot make the directory %s for the word file: %s"),
+                  found.path.c_str(), why.c_str());
     found.exit_status = 1;
   }
   return found;

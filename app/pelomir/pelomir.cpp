@@ -13,6 +13,7 @@
 
 #include "draw/icon.h"
 #include "game/game.h"
+#include "options/message_catalogue.h"
 #include "options/options.h"
 #include "options/word_directory.h"
 #include "platform/sdl/sdl_machine.h"
@@ -40,6 +41,7 @@ void print_error(const std::string& text) {
 
 int main(int argc, char** argv) {
   using namespace pelomir;
+  start_messages();
   const CommandLine line = parse_command_line(
       Program::game, std::vector<std::string>(argv + 1, argv + argc));
   switch (line.action) {

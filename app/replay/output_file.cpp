@@ -14,16 +14,18 @@
 #include <cstring>
 #include <memory>
 
+#include "machine/messages.h"
+
 namespace pelomir {
 namespace {
 
 std::string reason_of(int error_number) {
-  return std::string(std::strerror(error_number)) + " (error " +
-         std::to_string(error_number) + ")";
+  return format_message(_("%s (error %d)"), std::strerror(error_number),
+                        error_number);
 }
 
 std::string failure(const std::string& path, const std::string& why) {
-  return "cannot write " + path + ": " + why;
+  return format_message(_("cannot write %s: %s"), path.c_str(), why.c_str());
 }
 
 // The writer's message about `write_path`, told about `path`, with the
@@ -34,11 +36,15 @@ std::string writer_failure(std::string message, const std::string& write_path,
        at = message.find(write_path, at + path.size())) {
     message.replace(at, write_path.size(), path);
   }
-  if (error_number != 0 && message.find("(error ") == std::string::npos) {
-    message += " (error " + std::to_string(error_number) + ")";
+  if (error_number != 0) {
+    const std::string number =
+        format_message(_("%s (error %d)"), "", error_number);
+    if (message.find(number) == std::string::npos) {
+      message += number;
+    }
   }
-  return message.rfind("cannot write ", 0) == 0 ? message
-                                                : failure(path, message);
+  return message.rfind(failure(path, ""), 0) == 0 ? message
+                                                  : failure(path, message);
 }
 
 // The mode a new file gets from open(): 0666 less the umask.
@@ -54,7 +60,7 @@ std::string write_output_file(
     const std::string& path,
     const std::function<std::string(const std::string& write_path)>& write) {
   if (path.empty()) {
-    return "cannot write a file without a name";
+    return _("cannot write a file without a name");
   }
   std::string target = path;
   struct stat seen {};
@@ -63,7 +69,8 @@ std::string write_output_file(
     const std::unique_ptr<char, decltype(&std::free)> real(
         ::realpath(path.c_str(), nullptr), &std::free);
     if (!real) {
-      return failure(path, "the link leads nowhere: " + reason_of(errno));
+      return failure(path, format_message(_("the link leads nowhere: %s"),
+                                          reason_of(errno).c_str()));
     }
     target = real.get();
   }
@@ -88,9 +95,10 @@ std::string write_output_file(
   std::string temporary = directory + ".pelomir-replay-XXXXXX";
   const int descriptor = ::mkstemp(temporary.data());
   if (descriptor < 0) {
-    return failure(path, "cannot create a file in " +
-                             (directory.empty() ? "." : directory) + ": " +
-                             reason_of(errno));
+    return failure(path,
+                   format_message(_("cannot create a file in %s: %s"),
+                                  directory.empty() ? "." : directory.c_str(),
+                                  reason_of(errno).c_str()));
   }
   const mode_t mode = exists ? (seen.st_mode & 07777) : new_file_mode();
   const bool moded = ::fchmod(descriptor, mode) == 0;
@@ -99,8 +107,9 @@ std::string write_output_file(
 
   std::string message;
   if (!moded) {
-    message = failure(path, "cannot set the permissions of a new file: " +
-                                reason_of(mode_error));
+    message = failure(
+        path, format_message(_("cannot set the permissions of a new file: %s"),
+                             reason_of(mode_error).c_str()));
   } else {
     errno = 0;
     message = write(temporary);

@@ -18,6 +18,8 @@
 #include <string_view>
 #include <vector>
 
+#include "machine/messages.h"
+#include "options/message_catalogue.h"
 #include "options/options.h"
 #include "options/word_directory.h"
 #include "replay/replay.h"
@@ -26,8 +28,13 @@
 namespace {
 
 std::string reason_of(int error_number) {
-  return std::string(std::strerror(error_number)) + " (error " +
-         std::to_string(error_number) + ")";
+  return pelomir::format_message(_("%s (error %d)"),
+                                 std::strerror(error_number), error_number);
+}
+
+std::string unreadable(const std::string& name, const std::string& why) {
+  return pelomir::format_message(_("cannot read the script %s: %s"),
+                                 name.c_str(), why.c_str());
 }
 
 // Standard input, output and error, each open or not when the program
@@ -69,14 +76,14 @@ std::string read_script(const std::string& path, const StandardStreams& streams,
                         std::string& text) {
   const bool from_input = path == "-";
   const std::string name =
-      from_input ? std::string("from standard input") : path;
+      from_input ? std::string(_("from standard input")) : path;
   if (from_input && !streams.input_open) {
-    return "cannot read the script " + name + ": " + reason_of(EBADF);
+    return unreadable(name, reason_of(EBADF));
   }
   const int descriptor =
       from_input ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (descriptor < 0) {
-    return "cannot read the script " + name + ": " + reason_of(errno);
+    return unreadable(name, reason_of(errno));
   }
   std::string failure;
   struct stat seen {};
@@ -104,8 +111,7 @@ std::string read_script(const std::string& path, const StandardStreams& streams,
   if (!from_input) {
     ::close(descriptor);
   }
-  return failure.empty() ? ""
-                         : "cannot read the script " + name + ": " + failure;
+  return failure.empty() ? "" : unreadable(name, failure);
 }
 
 // Writes all of `bytes` to standard output; 0 or the error number.
@@ -127,8 +133,9 @@ int write_out(std::string_view bytes) {
 std::string write_report(const std::string& report,
                          const StandardStreams& streams) {
   if (!streams.output_open) {
-    return "cannot write the report: standard output is closed: " +
-           reason_of(EBADF);
+    return pelomir::format_message(
+        _("cannot write the report: standard output is closed: %s"),
+        reason_of(EBADF).c_str());
   }
   int error_number = write_out(report);
   if (error_number == 0) {
@@ -136,13 +143,15 @@ std::string write_report(const std::string& report,
   }
   return error_number == 0
              ? ""
-             : "cannot write the report: " + reason_of(error_number);
+             : pelomir::format_message(_("cannot write the report: %s"),
+                                       reason_of(error_number).c_str());
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   const StandardStreams streams = hold_standard_streams();
+  pelomir::start_messages();
   using pelomir::CommandLine;
   using pelomir::Program;
   const CommandLine command_line = pelomir::parse_command_line(

@@ -16,6 +16,7 @@
 
 #include "game/game.h"
 #include "machine/code_page.h"
+#include "machine/messages.h"
 #include "machine/square_wave.h"
 #include "platform/virtual/virtual_machine.h"
 #include "replay/output_file.h"
@@ -38,40 +39,114 @@ struct RunEnd {
   std::string error_message;
 };
 
+// When each step of the script begins, and which of its keys and shots
+// have run: the steps of the actions scheduled, in their order, and how
+// many of them the machine has run.
+struct StepActions {
+  std::vector<std::uint64_t> start_fast_tick;
+  std::vector<std::size_t> step_index;
+  std::size_t run = 0;
+};
+
+// Writes the shot of `step` now; a failure is kept with its line.
+void take_shot(const ScriptStep& step, const Pixels& screen,
+               std::vector<std::string>& shot_failures) {
+  const std::string failure =
+      write_output_file(step.path, [&screen](const std::string& path) {
+        return write_screen_png(screen, path);
+      });
+  if (!failure.empty()) {
+    shot_failures.push_back(format_message(
+        _("line %llu: %s"), static_cast<unsigned long long>(step.line),
+        failure.c_str()));
+  }
+}
+
 // Schedules the steps; returns the script's length in fast ticks.
 std::uint64_t schedule_steps(VirtualMachine& vm,
                              const std::vector<ScriptStep>& steps,
+                             StepActions& actions,
                              std::vector<std::string>& shot_failures) {
   std::uint64_t at_fast_tick = vm.start_fast_tick();
-  for (const ScriptStep& step : steps) {
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    const ScriptStep& step = steps[i];
+    actions.start_fast_tick.push_back(at_fast_tick);
     switch (step.kind) {
       case ScriptStep::Kind::Wait:
         at_fast_tick += step.wait_fast_ticks;
         break;
       case ScriptStep::Kind::Key:
-        vm.add_action(at_fast_tick, [key = step.key](VirtualMachine& machine) {
-          machine.press_key(key);
-        });
+        actions.step_index.push_back(i);
+        vm.add_action(at_fast_tick,
+                      [&actions, key = step.key](VirtualMachine& machine) {
+                        ++actions.run;
+                        machine.press_key(key);
+                      });
         break;
       case ScriptStep::Kind::Shot:
-        vm.add_action(
-            at_fast_tick, [&shot_failures, step](VirtualMachine& machine) {
-              const Pixels& screen = machine.screen();
-              const std::string failure = write_output_file(
-                  step.path, [&screen](const std::string& path) {
-                    return write_screen_png(screen, path);
-                  });
-              if (!failure.empty()) {
-                shot_failures.push_back("line " + std::to_string(step.line) +
-                                        ": " + failure);
-              }
-            });
+        actions.step_index.push_back(i);
+        vm.add_action(at_fast_tick, [&actions, &shot_failures,
+                                     &step](VirtualMachine& machine) {
+          ++actions.run;
+          take_shot(step, machine.screen(), shot_failures);
+        });
         break;
     }
   }
   // The end of the script: the game runs on until it waits past it.
   vm.add_action(at_fast_tick, nullptr);
   return at_fast_tick - vm.start_fast_tick();
+}
+
+// The part of the script after a game that ended by itself at
+// `end_fast_tick`: a key or shot the machine never ran, a wait that would
+// begin after the end. Its shots are still taken, of the screen as the
+// program left it; its first key or wait is the line the report names, and
+// stderr is told once. A wait begun before the end (the usual pause after
+// the last key) was played. Returns that line, or nothing when the whole
+// script ran.
+std::optional<std::uint64_t> finish_after_end(
+    const std::vector<ScriptStep>& steps, const StepActions& actions,
+    std::uint64_t end_fast_tick, const Pixels& screen,
+    std::vector<std::string>& shot_failures, std::string& notice) {
+  std::vector<bool> ran(steps.size(), false);
+  std::uint64_t ended_line = 0;  // the last key played
+  for (std::size_t i = 0; i < actions.run; ++i) {
+    const std::size_t step = actions.step_index[i];
+    ran[step] = true;
+    if (steps[step].kind == ScriptStep::Kind::Key) {
+      ended_line = steps[step].line;
+    }
+  }
+  std::optional<std::uint64_t> unplayed;
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    const ScriptStep& step = steps[i];
+    const bool played = step.kind == ScriptStep::Kind::Wait
+                            ? actions.start_fast_tick[i] <= end_fast_tick
+                            : ran[i];
+    if (played) {
+      continue;
+    }
+    if (step.kind == ScriptStep::Kind::Shot) {
+      take_shot(step, screen, shot_failures);
+    } else if (!unplayed) {
+      unplayed = step.line;
+    }
+  }
+  if (!unplayed) {
+    return std::nullopt;
+  }
+  const auto line = static_cast<unsigned long long>(*unplayed);
+  notice =
+      ended_line == 0
+          ? format_message(_("line %llu: the game ended before the script's "
+                             "first key; the rest of the script was not "
+                             "played"),
+                           line)
+          : format_message(_("line %llu: the game ended at line %llu; the "
+                             "rest of the script was not played"),
+                           line, static_cast<unsigned long long>(ended_line));
+  return unplayed;
 }
 
 // The outcome of a round as the report names it.
@@ -116,9 +191,13 @@ RunEnd run_game_on(Game& game) {
 // JSON objects first: their part of the line is the same, the memory a
 // tenth.
 std::string report_of(const VirtualMachine& vm, Game& game, const RunEnd& end,
-                      std::uint64_t now_fast_tick) {
+                      std::uint64_t now_fast_tick,
+                      std::optional<std::uint64_t> unplayed_from_line) {
   nlohmann::ordered_json report;
   report["ended"] = end.ended;
+  if (unplayed_from_line) {
+    report["unplayed_from_line"] = *unplayed_from_line;
+  }
   if (end.error_number != 0) {
     report["error"] = {{"number", end.error_number},
                        {"message", end.error_message}};
@@ -196,8 +275,9 @@ std::string directory_fault(const std::string& dir) {
   if (error_number == 0) {
     return "";
   }
-  return "--dir " + dir + ": " + std::strerror(error_number) + " (error " +
-         std::to_string(error_number) + ")";
+  return "--dir " + dir + ": " +
+         format_message(_("%s (error %d)"), std::strerror(error_number),
+                        error_number);
 }
 
 }  // namespace
@@ -212,7 +292,9 @@ ReplayResult run_replay(const ReplayOptions& options) {
   }
   if (options.start_clock_ticks >= clock_ticks_per_day) {
     result.exit_status = 2;
-    add_message(result.message, "the start tick count must be 0 to 1573039");
+    add_message(result.message,
+                format_message(_("the start tick count must be %d to %d"), 0,
+                               static_cast<int>(clock_ticks_per_day - 1)));
     return result;
   }
   const std::string dir = options.dir.empty() ? std::string(".") : options.dir;
@@ -227,8 +309,9 @@ ReplayResult run_replay(const ReplayOptions& options) {
   vm.end_when_actions_done(true);
   vm.read_screen_when_asked(true);
   std::vector<std::string> shot_failures;
+  StepActions actions;
   const std::uint64_t script_fast_ticks =
-      schedule_steps(vm, script.steps, shot_failures);
+      schedule_steps(vm, script.steps, actions, shot_failures);
   vm.set_time_limit(script_fast_ticks + wait_fast_ticks_of(grace_seconds));
 
   // The game lives on the heap: its word list and images are large.
@@ -238,12 +321,22 @@ ReplayResult run_replay(const ReplayOptions& options) {
   game->first_word = options.first_word;
   const RunEnd end = run_game_on(*game);
   const std::uint64_t now_fast_tick = vm.now_fast_ticks();
-
-  result.report = report_of(vm, *game, end, now_fast_tick);
   result.screen = vm.screen();
+  std::string unplayed_notice;
+  std::optional<std::uint64_t> unplayed_from_line;
+  if (end.ended) {
+    unplayed_from_line =
+        finish_after_end(script.steps, actions, now_fast_tick, result.screen,
+                         shot_failures, unplayed_notice);
+  }
+
+  result.report = report_of(vm, *game, end, now_fast_tick, unplayed_from_line);
   result.notes = vm.notes();
   if (end.error_number != 0) {
     result.exit_status = 1;
+  }
+  if (!unplayed_notice.empty()) {
+    add_message(result.message, unplayed_notice);
   }
   for (const std::string& failure : shot_failures) {
     add_message(result.message, failure);

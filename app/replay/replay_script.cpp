@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "machine/code_page.h"
+#include "machine/messages.h"
 #include "machine/pc_keys.h"
 
 namespace pelomir {
@@ -77,8 +78,8 @@ std::optional<KeyEvent> key_of_character(char32_t character,
                                          std::string& error) {
   const std::optional<KeyEvent> key = pc_key_from_character(character);
   if (!key) {
-    error = "the character " + quoted(utf8_encode(character)) +
-            " has no code page 852 byte";
+    error = format_message(_("the character %s has no code page 852 byte"),
+                           quoted(utf8_encode(character)).c_str());
   }
   return key;
 }
@@ -92,7 +93,7 @@ std::optional<KeyEvent> key_of_argument(std::string_view argument,
   }
   const std::optional<KeyEvent> key = pc_key_from_name(argument);
   if (!key) {
-    error = "unknown key " + quoted(argument);
+    error = format_message(_("unknown key %s"), quoted(argument).c_str());
   }
   return key;
 }
@@ -103,17 +104,23 @@ std::string add_step(ScriptReader& reader, const ScriptStep& step) {
     case ScriptStep::Kind::Wait:
       reader.wait_fast_ticks += step.wait_fast_ticks;
       if (reader.wait_fast_ticks > wait_fast_ticks_of(most_script_seconds)) {
-        return "the script's waits come to more than 86400 seconds";
+        return format_message(
+            _("the script's waits come to more than %.0f seconds"),
+            most_script_seconds);
       }
       break;
     case ScriptStep::Kind::Key:
       if (++reader.keys > most_script_keys) {
-        return "the script presses more than 100000 keys";
+        return format_message(
+            _("the script presses more than %llu keys"),
+            static_cast<unsigned long long>(most_script_keys));
       }
       break;
     case ScriptStep::Kind::Shot:
       if (++reader.shots > most_script_shots) {
-        return "the script takes more than 1000 shots";
+        return format_message(
+            _("the script takes more than %llu shots"),
+            static_cast<unsigned long long>(most_script_shots));
       }
       break;
   }
@@ -136,11 +143,12 @@ std::string read_command(ScriptReader& reader, std::string_view line) {
   step.line = reader.line_number;
   if (command == "wait") {
     if (argument.empty()) {
-      return "wait needs a number of seconds";
+      return _("wait needs a number of seconds");
     }
     const std::optional<double> seconds = parse_seconds(argument);
     if (!seconds) {
-      return "bad number of seconds " + quoted(argument);
+      return format_message(_("bad number of seconds %s"),
+                            quoted(argument).c_str());
     }
     step.kind = ScriptStep::Kind::Wait;
     step.wait_fast_ticks = wait_fast_ticks_of(*seconds);
@@ -148,7 +156,7 @@ std::string read_command(ScriptReader& reader, std::string_view line) {
   }
   if (command == "key") {
     if (argument.empty()) {
-      return "key needs a key";
+      return _("key needs a key");
     }
     std::string error;
     const std::optional<KeyEvent> key = key_of_argument(argument, error);
@@ -169,7 +177,7 @@ std::string read_command(ScriptReader& reader, std::string_view line) {
       rest.remove_suffix(1);
     }
     if (rest.empty()) {
-      return "type needs a text";
+      return _("type needs a text");
     }
     const std::uint64_t one_second = wait_fast_ticks_of(1.0);
     for (const char32_t character : utf8_decode(rest)) {
@@ -194,13 +202,13 @@ std::string read_command(ScriptReader& reader, std::string_view line) {
   }
   if (command == "shot") {
     if (argument.empty()) {
-      return "shot needs a file name";
+      return _("shot needs a file name");
     }
     step.kind = ScriptStep::Kind::Shot;
     step.path = std::string(argument);
     return add_step(reader, step);
   }
-  return "unknown command " + quoted(command);
+  return format_message(_("unknown command %s"), quoted(command).c_str());
 }
 
 }  // namespace
@@ -218,11 +226,12 @@ bool read_script_line(ScriptReader& reader, std::string_view line) {
   }
   std::string error;
   if (reader.bytes > most_script_bytes) {
-    error = "the script is longer than " + std::to_string(most_script_bytes) +
-            " bytes";
+    error = format_message(_("the script is longer than %llu bytes"),
+                           static_cast<unsigned long long>(most_script_bytes));
   } else if (line.size() > longest_script_line_bytes) {
-    error = "the line is longer than " +
-            std::to_string(longest_script_line_bytes) + " bytes";
+    error = format_message(
+        _("the line is longer than %llu bytes"),
+        static_cast<unsigned long long>(longest_script_line_bytes));
   } else {
     while (!line.empty() && is_blank(line.front())) {
       line.remove_prefix(1);
@@ -236,8 +245,9 @@ bool read_script_line(ScriptReader& reader, std::string_view line) {
     return true;
   }
   reader.script.steps.clear();
-  reader.script.error =
-      "line " + std::to_string(reader.line_number) + ": " + error;
+  reader.script.error = format_message(
+      _("line %llu: %s"), static_cast<unsigned long long>(reader.line_number),
+      error.c_str());
   return false;
 }
 

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <memory>
 
+#include "machine/messages.h"
 #include "machine/palette.h"
 
 namespace pelomir {
@@ -40,8 +41,8 @@ void on_png_error(png_structp png, png_const_charp message) {
 void on_png_warning(png_structp, png_const_charp) {}
 
 std::string reason_of(int error_number) {
-  return std::string(std::strerror(error_number)) + " (error " +
-         std::to_string(error_number) + ")";
+  return format_message(_("%s (error %d)"), std::strerror(error_number),
+                        error_number);
 }
 
 // Two pixels a byte, the left one in the high half.
@@ -62,7 +63,8 @@ bool write_png(std::FILE* file, PackedRows& rows, PngTrouble& trouble) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &trouble,
                                             on_png_error, on_png_warning);
   if (png == nullptr) {
-    std::snprintf(trouble.message, sizeof trouble.message, "out of memory");
+    std::snprintf(trouble.message, sizeof trouble.message, "%s",
+                  _("out of memory"));
     return false;
   }
   png_infop info = png_create_info_struct(png);
@@ -168,7 +170,8 @@ std::string write_screen_png(const Pixels& pixels, const std::string& path) {
     descriptor = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
   }
   if (descriptor < 0) {
-    return "cannot create " + path + ": " + reason_of(errno);
+    return format_message(_("cannot create %s: %s"), path.c_str(),
+                          reason_of(errno).c_str());
   }
   std::FILE* file = ::fdopen(descriptor, "wb");
   if (file == nullptr) {
@@ -177,7 +180,8 @@ std::string write_screen_png(const Pixels& pixels, const std::string& path) {
     if (created) {
       ::unlink(path.c_str());
     }
-    return "cannot write " + path + ": " + reason_of(error_number);
+    return format_message(_("cannot write %s: %s"), path.c_str(),
+                          reason_of(error_number).c_str());
   }
   auto rows = std::make_unique<PackedRows>();
   pack_rows(pixels, *rows);
@@ -201,7 +205,7 @@ std::string write_screen_png(const Pixels& pixels, const std::string& path) {
   if (created) {
     ::unlink(path.c_str());
   }
-  return "cannot write " + path + ": " + why;
+  return format_message(_("cannot write %s: %s"), path.c_str(), why.c_str());
 }
 
 std::optional<Pixels> read_screen_png(const std::string& path) {

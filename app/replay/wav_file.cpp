@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "machine/messages.h"
+
 namespace pelomir {
 
 namespace {
@@ -28,16 +30,17 @@ std::string write_wav(const std::string& path,
                       const std::vector<std::int16_t>& samples,
                       int sample_rate) {
   if (sample_rate <= 0) {
-    return "bad sample rate";
+    return _("bad sample rate");
   }
   constexpr std::uint64_t largest_data_bytes = 0xffffffffu - 36;
   const std::uint64_t data_bytes = std::uint64_t{samples.size()} * 2;
   if (data_bytes > largest_data_bytes) {
-    return "too many samples for a WAV file";
+    return _("too many samples for a WAV file");
   }
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) {
-    return "cannot create " + path + ": " + std::strerror(errno);
+    return format_message(_("cannot create %s: %s"), path.c_str(),
+                          std::strerror(errno));
   }
   const auto data_size = static_cast<std::uint32_t>(data_bytes);
   const auto rate = static_cast<std::uint32_t>(sample_rate);
@@ -59,7 +62,8 @@ std::string write_wav(const std::string& path,
   const bool write_failed = std::ferror(file) != 0;
   const bool close_failed = std::fclose(file) != 0;
   if (write_failed || close_failed) {
-    return "cannot write " + path + ": " + std::strerror(errno);
+    return format_message(_("cannot write %s: %s"), path.c_str(),
+                          std::strerror(errno));
   }
   return "";
 }

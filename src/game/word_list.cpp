@@ -8,6 +8,7 @@
 #include <span>
 
 #include "game/word_file.h"
+#include "machine/messages.h"
 #include "services/music.h"
 #include "services/system.h"
 
@@ -40,16 +41,24 @@ void store_builtin_list(WordList& words) {
 
 std::string untypeable_notice(const std::string& path,
                               const WordFileContents& contents) {
-  return path + ": vnosov z znakom, ki ga ni mogoče vtipkati, je " +
-         std::to_string(contents.untypeable) + ", prvi v vrstici " +
-         std::to_string(contents.first_untypeable_line) +
-         "; igra jih nikoli ne izbere\n";
+  const auto count = static_cast<unsigned long>(contents.untypeable);
+  return format_message(
+             translate_plural(
+                 "%s: %lu entry holds a character that no key can type, "
+                 "the first on line %lu; the game never draws it",
+                 "%s: %lu entries hold a character that no key can type, "
+                 "the first on line %lu; the game never draws them",
+                 count),
+             path.c_str(), count,
+             static_cast<unsigned long>(contents.first_untypeable_line)) +
+         '\n';
 }
 
 std::string unplayable_notice(const std::string& path) {
-  return path +
-         ": v datoteki ni besede, ki bi jo bilo mogoče igrati; igra "
-         "uporabi vgrajeni seznam besed\n";
+  return format_message(_("%s: the file holds no word a round can be played "
+                          "on; the game plays its built-in list"),
+                        path.c_str()) +
+         '\n';
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include "machine/pc_keys.h"
 
 #include <array>
-#include <cctype>
 #include <cstdint>
 
 #include "machine/code_page.h"
@@ -101,13 +100,18 @@ constexpr std::array<LayoutKey, 50> slovene_layout = {{
     {15, U'\t', 0, 0},
 }};
 
+// ASCII letters only, whatever the user's locale: under a Turkish one the
+// C library lowers "I" to a dotless i, and "SHIFT" would be no key.
+char ascii_lower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
 bool same_name(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) {
     return false;
   }
   for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i]))) {
+    if (ascii_lower(a[i]) != ascii_lower(b[i])) {
       return false;
     }
   }

@@ -1,12 +1,17 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The icon: an opaque square at every size the desktop asks for, the tile
 // and its rim in the game's colours, and the little man's face a bright
-// disc in the middle, so that the head reads on a dark and a light panel.
+// disc in the middle, so that the head reads on a dark and a light panel;
+// and every size pixel for pixel as the golden image in data/icon, made
+// once from the drawing as it was looked at.
 #include "draw/icon.h"
 
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -71,6 +76,48 @@ TEST_P(IconSizes, ShowsTheFaceAsAYellowDisc) {
   const int y = icon.size * 9 / 16;
   EXPECT_EQ(icon.rgb(icon.size * 5 / 16, y), yellow) << "left cheek";
   EXPECT_EQ(icon.rgb(icon.size * 10 / 16, y), yellow) << "right cheek";
+}
+
+// A PNG read as 8-bit RGBA rows, or nothing when it cannot be read.
+std::optional<Icon> read_rgba_png(const std::filesystem::path& path) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (png_image_begin_read_from_file(&image, path.c_str()) == 0) {
+    return std::nullopt;
+  }
+  image.format = PNG_FORMAT_RGBA;
+  Icon icon{static_cast<int>(image.width),
+            std::vector<std::uint8_t>(PNG_IMAGE_SIZE(image))};
+  if (image.width != image.height ||
+      png_image_finish_read(&image, nullptr, icon.rgba.data(), 0, nullptr) ==
+          0) {
+    png_image_free(&image);
+    return std::nullopt;
+  }
+  return icon;
+}
+
+TEST_P(IconSizes, IsItsGoldenImagePixelForPixel) {
+  const Icon icon = icon_of(GetParam());
+  const std::filesystem::path golden_path =
+      std::filesystem::path(PELOMIR_TEST_DATA) / "icon" /
+      ("icon-" + std::to_string(icon.size) + ".png");
+  const std::optional<Icon> golden = read_rgba_png(golden_path);
+  ASSERT_TRUE(golden.has_value()) << golden_path;
+  ASSERT_EQ(golden->size, icon.size);
+  int differing = 0;
+  std::string first;
+  for (int y = 0; y < icon.size; ++y) {
+    for (int x = 0; x < icon.size; ++x) {
+      if (icon.rgb(x, y) != golden->rgb(x, y) ||
+          icon.alpha(x, y) != golden->alpha(x, y)) {
+        if (differing++ == 0) {
+          first = std::to_string(x) + "," + std::to_string(y);
+        }
+      }
+    }
+  }
+  EXPECT_EQ(differing, 0) << "first at " << first << " of " << golden_path;
 }
 
 INSTANTIATE_TEST_SUITE_P(DesktopSizes, IconSizes,

@@ -216,13 +216,15 @@ TEST_F(WordFileNotice, CountsEntriesNoKeyCanTypeWithTheFirstLine) {
   EXPECT_EQ(words.word_count, 6);
   EXPECT_EQ(words.notice,
             word_path() +
-                ": vnosov z znakom, ki ga ni mogoče vtipkati, je 3, prvi v "
-                "vrstici 3; igra jih nikoli ne izbere\n");
+                ": 3 entries hold a character that no key can type, the "
+                "first on line 3; the game never draws them\n");
 }
 
 TEST_F(WordFileNotice, FirstLineCountsLoneLineEnds) {
   const WordList words = load("KRT\nVOL\rBRV\r\n\r\n\x01\r\n");
-  EXPECT_NE(words.notice.find("je 1, prvi v vrstici 5;"), std::string::npos)
+  EXPECT_NE(words.notice.find(": 1 entry holds a character that no key can "
+                              "type, the first on line 5;"),
+            std::string::npos)
       << words.notice;
 }
 
@@ -231,15 +233,15 @@ TEST_F(WordFileNotice, FileWithoutAPlayableEntrySaysSoAndPlaysTheBuiltIns) {
   EXPECT_EQ(words.word_count, 201);
   EXPECT_EQ(words.notice,
             word_path() +
-                ": vnosov z znakom, ki ga ni mogoče vtipkati, je 1, prvi v "
-                "vrstici 1; igra jih nikoli ne izbere\n" +
+                ": 1 entry holds a character that no key can type, the "
+                "first on line 1; the game never draws it\n" +
                 word_path() +
-                ": v datoteki ni besede, ki bi jo bilo mogoče igrati; igra "
-                "uporabi vgrajeni seznam besed\n");
+                ": the file holds no word a round can be played on; the game "
+                "plays its built-in list\n");
   EXPECT_EQ(load("").notice,
             word_path() +
-                ": v datoteki ni besede, ki bi jo bilo mogoče igrati; igra "
-                "uporabi vgrajeni seznam besed\n");
+                ": the file holds no word a round can be played on; the game "
+                "plays its built-in list\n");
 }
 
 TEST_F(WordFileNotice, GoodFileAndNoFileTellNothing) {
@@ -261,8 +263,8 @@ TEST_F(WordFileNotice, GameWritesItOnStandardErrorOnce) {
   const std::string told = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(run.result.exit_status, 0) << run.result.message;
   EXPECT_EQ(told, word_path() +
-                      ": vnosov z znakom, ki ga ni mogoče vtipkati, je 1, "
-                      "prvi v vrstici 2; igra jih nikoli ne izbere\n");
+                      ": 1 entry holds a character that no key can type, "
+                      "the first on line 2; the game never draws it\n");
 }
 
 struct WinCase {

@@ -17,8 +17,10 @@
 #include <cstdio>
 #include <string>
 
+#include "machine/messages.h"
 #include "machine/real_clock.h"
 #include "platform/sdl/stream_schedule.h"
+#include "platform/sdl/volume.h"
 
 namespace pelomir {
 namespace {
@@ -27,19 +29,6 @@ constexpr int wanted_rate_hz = default_sample_rate;
 // A buffer of about 23 ms: a running stream wakes 43 times a second.
 constexpr Uint16 wanted_samples = 1024;
 const char* const silent_driver = "dummy";
-constexpr int full_volume_percent = 100;
-
-// The loudness: the amplitude scales linearly with the volume.
-void scale_samples(std::int16_t* samples, std::size_t count,
-                   int volume_percent) {
-  if (volume_percent == full_volume_percent) {
-    return;
-  }
-  for (std::size_t i = 0; i < count; ++i) {
-    samples[i] = static_cast<std::int16_t>(samples[i] * volume_percent /
-                                           full_volume_percent);
-  }
-}
 
 StreamFormat stream_format_of(const SDL_AudioSpec& spec) {
   StreamFormat format;
@@ -85,8 +74,12 @@ void SdlAudio::open(std::uint64_t now_fast_ticks) {
   if (!silent) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
-  std::fprintf(stderr, "pelomir: no sound device (%s); playing %s\n",
-               why.c_str(), silent ? "silently" : "without sound");
+  const std::string notice =
+      silent ? format_message(_("no sound device (%s); playing silently"),
+                              why.c_str())
+             : format_message(_("no sound device (%s); playing without sound"),
+                              why.c_str());
+  std::fprintf(stderr, "pelomir: %s\n", notice.c_str());
 }
 
 SdlAudio::~SdlAudio() {

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "machine/code_page.h"
+#include "machine/messages.h"
 #include "machine/real_clock.h"
 #include "machine/square_wave.h"
 #include "platform/sdl/sdl_audio.h"
@@ -110,12 +111,13 @@ std::uint64_t local_day_ns() {
 // Which display the desktop names, for the message when there is none.
 std::string named_display() {
   if (environment_has("WAYLAND_DISPLAY")) {
-    return std::string("WAYLAND_DISPLAY is ") + std::getenv("WAYLAND_DISPLAY");
+    return format_message(_("%s is %s"), "WAYLAND_DISPLAY",
+                          std::getenv("WAYLAND_DISPLAY"));
   }
   if (environment_has("DISPLAY")) {
-    return std::string("DISPLAY is ") + std::getenv("DISPLAY");
+    return format_message(_("%s is %s"), "DISPLAY", std::getenv("DISPLAY"));
   }
-  return "neither DISPLAY nor WAYLAND_DISPLAY is set";
+  return _("neither DISPLAY nor WAYLAND_DISPLAY is set");
 }
 
 // SIGINT and SIGTERM ask the game to close, as SDL's own handlers would;
@@ -209,11 +211,13 @@ class VideoSubsystem {
       const std::string why = SDL_GetError();
       SDL_Quit();
       if (driver_chosen) {
-        throw SdlStartError("cannot open the display: " + why);
+        throw SdlStartError(
+            format_message(_("cannot open the display: %s"), why.c_str()));
       }
-      throw SdlStartError("no display to open the window on (" +
-                          named_display() + "; " + why +
-                          "); start Pelomir on a desktop");
+      throw SdlStartError(format_message(
+          _("no display to open the window on (%s; %s); start Pelomir on a "
+            "desktop"),
+          named_display().c_str(), why.c_str()));
     }
     // Without a display SDL quietly takes a driver that shows nothing; a
     // game nobody can see would wait for keys forever.
@@ -223,10 +227,10 @@ class VideoSubsystem {
                                     std::end(invisible_video_drivers), name) !=
                               std::end(invisible_video_drivers)) {
       SDL_Quit();
-      throw SdlStartError(
-          "no display to open the window on (" + named_display() +
-          "; SDL found only its invisible \"" + std::string(name) +
-          "\" video driver); start Pelomir on a desktop");
+      throw SdlStartError(format_message(
+          _("no display to open the window on (%s; SDL found only its "
+            "invisible \"%s\" video driver); start Pelomir on a desktop"),
+          named_display().c_str(), std::string(name).c_str()));
     }
   }
   ~VideoSubsystem() { SDL_Quit(); }

@@ -26,6 +26,7 @@
 #include <string>
 
 #include "machine/changed_area.h"
+#include "machine/messages.h"
 #include "machine/palette.h"
 #include "platform/sdl/sdl_machine.h"
 
@@ -149,7 +150,7 @@ void SdlVideo::open(bool fullscreen) {
                              screen_height * scale,
                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
   if (window_ == nullptr) {
-    fail("cannot open the window");
+    fail(_("cannot open the window"));
   }
   SDL_SetWindowMinimumSize(window_, screen_width, screen_height);
   SDL_ShowWindow(window_);
@@ -166,7 +167,7 @@ void SdlVideo::open(bool fullscreen) {
   }
   SDL_Surface* const surface = SDL_GetWindowSurface(window_);
   if (surface == nullptr) {
-    fail("cannot draw in the window");
+    fail(_("cannot draw in the window"));
   }
   // Black until the game's first picture, which (the screen just opened)
   // is black too and so costs nothing more.

@@ -13,6 +13,8 @@
 #include <ctime>
 #include <string>
 
+#include "machine/messages.h"
+
 namespace pelomir {
 namespace {
 
@@ -36,7 +38,9 @@ Trace::Trace() {
   }
   fd_ = open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
   if (fd_ < 0) {
-    std::fprintf(stderr, "pelomir: cannot open the trace file %s\n", path);
+    std::fprintf(
+        stderr, "pelomir: %s\n",
+        format_message(_("cannot open the trace file %s"), path).c_str());
     return;
   }
   mark("start");

@@ -45,10 +45,15 @@ TEST_F(ReplayTest, EscapeScriptEndsTheProgramWithAFullReport) {
   const ReplayResult result =
       replay(read_bytes(fs::path(PELOMIR_TEST_DATA) / "replay" / "escape.txt"));
   EXPECT_EQ(result.exit_status, 0) << result.message;
-  EXPECT_EQ(result.message, "");
+  // Esc in the first round ends the game at once: after the pause that
+  // follows it, the Esc meant for the statistics is never played.
+  EXPECT_EQ(result.message,
+            "line 6: the game ended at line 4; the rest of the script was not "
+            "played\n");
   ASSERT_EQ(result.report.find('\n'), std::string::npos);
   const nlohmann::json report = nlohmann::json::parse(result.report);
   EXPECT_EQ(report["ended"], true);
+  EXPECT_EQ(report["unplayed_from_line"], 6);
   EXPECT_TRUE(report["error"].is_null());
   // The first Esc comes after 5 s of the script (2913 fast ticks).
   EXPECT_GE(report["seconds"].get<double>(), 2913 / fast_ticks_per_second);
@@ -74,8 +79,10 @@ TEST_F(ReplayTest, EscapeScriptEndsTheProgramWithAFullReport) {
 TEST_F(ReplayTest, ScriptRunningOutIsNotAnEnd) {
   const ReplayResult result = replay("wait 2\n");
   EXPECT_EQ(result.exit_status, 0) << result.message;
+  EXPECT_EQ(result.message, "");
   const nlohmann::json report = nlohmann::json::parse(result.report);
   EXPECT_EQ(report["ended"], false);
+  EXPECT_FALSE(report.contains("unplayed_from_line"));
   EXPECT_TRUE(report["error"].is_null());
   // The run stops at the first wait past the script's last moment.
   EXPECT_DOUBLE_EQ(report["seconds"].get<double>(),
@@ -154,6 +161,87 @@ TEST_F(ReplayTest, ShotReplacesAFileAndFollowsALink) {
   }
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"latest.png", "shot.png"}));
+}
+
+// After the game has ended, the script's shots still show the screen as
+// the program left it; the first key or wait left over is named once.
+struct PastTheEndCase {
+  std::string name;
+  std::string script;   // $A and $B stand for two shot paths
+  std::string message;  // "" when the whole script ran
+  std::optional<int> unplayed_from_line;
+};
+
+// The one round of KRT won and the statistics shown, waiting for a key.
+constexpr const char* statistics_shown =
+    "wait 1\nkey k\nwait 1.5\nkey r\nwait 1.5\nkey t\nwait 1.5\n"
+    "key Esc\nwait 1.5\n";
+
+TEST_F(ReplayTest, ScriptPastTheEndIsTakenOrNamed) {
+  const std::string statistics = statistics_shown;
+  const std::vector<PastTheEndCase> cases = {
+      {"keys and shots after Esc in the first round",
+       "wait 1\nkey Esc\nwait 1\nshot $A\nwait 1\nkey x\nshot $B\n",
+       "line 5: the game ended at line 2; the rest of the script was not "
+       "played\n",
+       5},
+      {"a shot after the pause that follows the last key",
+       "wait 1\nkey Esc\nwait 1\nshot $A\n", "", std::nullopt},
+      {"a key after the statistics' key",
+       statistics + "key a\nwait 1\nshot $A\n# done\nkey b\nshot $B\n",
+       "line 14: the game ended at line 10; the rest of the script was not "
+       "played\n",
+       14},
+      {"the wait of a type whose key ended the game",
+       statistics + "type a\nshot $A\nshot $B\n", "", std::nullopt},
+      {"a wait after that type", statistics + "type a\nwait 2\nshot $A\n",
+       "line 11: the game ended at line 10; the rest of the script was not "
+       "played\n",
+       11},
+  };
+  write_bytes(dir / "BESEDE.TXT", "KRT\r\n");
+  for (const PastTheEndCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path a = dir / "a.png";
+    const fs::path b = dir / "b.png";
+    fs::remove(a);
+    fs::remove(b);
+    std::string script = c.script;
+    for (const auto& [mark, path] : {std::pair{"$A", a}, std::pair{"$B", b}}) {
+      for (std::size_t at = script.find(mark); at != std::string::npos;
+           at = script.find(mark)) {
+        script.replace(at, 2, path.string());
+      }
+    }
+    const ReplayResult result = replay(script);
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(result.message, c.message);
+    const nlohmann::json report = nlohmann::json::parse(result.report);
+    EXPECT_EQ(report["ended"], true);
+    if (c.unplayed_from_line) {
+      EXPECT_EQ(report["unplayed_from_line"], *c.unplayed_from_line);
+    } else {
+      EXPECT_FALSE(report.contains("unplayed_from_line"));
+    }
+    for (const fs::path& shot : {a, b}) {
+      if (c.script.find(shot == a ? "$A" : "$B") == std::string::npos) {
+        continue;
+      }
+      const std::optional<Pixels> pixels = read_screen_png(shot.string());
+      ASSERT_TRUE(pixels.has_value()) << shot;
+      EXPECT_TRUE(*pixels == result.screen) << shot;
+    }
+  }
+}
+
+TEST_F(ReplayTest, ShotPastTheEndThatCannotBeWrittenNamesItsLine) {
+  const fs::path shot = dir / "no such dir" / "x.png";
+  const ReplayResult result =
+      replay("wait 1\nkey Esc\nwait 1\nshot " + shot.string() + "\n");
+  EXPECT_EQ(result.exit_status, 2);
+  EXPECT_EQ(result.message.rfind("line 4: cannot write ", 0), 0U)
+      << result.message;
+  EXPECT_EQ(nlohmann::json::parse(result.report)["ended"], true);
 }
 
 TEST_F(ReplayTest, SameScriptGivesTheSameRun) {

@@ -235,7 +235,7 @@ TEST_F(ReplayToolTest, ClosedStandardOutputIsReportedAndWritesNoFile) {
 }
 
 TEST_F(ReplayToolTest, ScriptFromStandardInputStillPlays) {
-  const fs::path input = script("wait 1\nkey Esc\nwait 2\n");
+  const fs::path input = script("wait 1\nkey Esc\n");
   const Outcome outcome =
       run(with_input({"--dir", dir.string(), "-"}, input.string()));
   EXPECT_EQ(outcome.status, 0) << outcome.err;
