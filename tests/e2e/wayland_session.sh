@@ -154,7 +154,7 @@ EOF
   skip "sway does not answer: $(tail -n 5 "$WORK/sway.log")"
 }
 
-# Sets the output's scale while the session runs.
+# Sets the output's scale while the session runs (a fraction too).
 set_output_scale() {
   as_user swaymsg output HEADLESS-1 scale "$1" >/dev/null ||
     fail "sway refused the scale $1"

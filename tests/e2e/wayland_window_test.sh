@@ -6,7 +6,8 @@
 # after the same keys. The app id the dock matches with the menu entry;
 # letters, F2 and an own word, Esc ending the game with status 0; the
 # close button; --fullscreen with its black surround and Alt+Enter; and on
-# an output of scale 2 every game pixel a crisp block of screen pixels.
+# outputs of scale 2 and 1.5 every game pixel a crisp block of screen
+# pixels.
 #
 # Usage: wayland_window_test.sh PELOMIR PELOMIR_REPLAY
 set -euo pipefail
@@ -270,6 +271,23 @@ read -r _ _ width height <<<"$(window_field "$game_pid" rect)"
   >"$run/colours.txt"
 echo "scale 2: a window of $width x $height on the desktop," \
   "$(cat "$run/colours.txt") colours in the capture"
+close_game "$run"
+
+# --- A fractional scale of 1.5: SDL gives the window a buffer of the
+# output's own pixels (a viewport of 640x480 on the desktop, 960x720
+# pixels), and the picture, at the whole scale that fits it, is still
+# crisp: 1 screen pixel a game pixel between black bars. The output is
+# 1920x1200, 1280x800 on the desktop: sway puts windows at whole desktop
+# units, which on 1600x1200 at 1.5 would fall between screen pixels.
+as_user swaymsg output HEADLESS-1 mode 1920x1200 >/dev/null ||
+  fail "sway refused the mode 1920x1200"
+set_output_scale 1.5
+run="$WORK/scale1.5"
+game_dir "$run"
+start_game "$run" "$game"
+expect_picture "$run" "$start_shot" "$question_mark"
+read -r _ _ width height <<<"$(window_field "$game_pid" rect)"
+echo "scale 1.5: a window of $width x $height on the desktop"
 close_game "$run"
 
 echo "PASS"
