@@ -162,7 +162,8 @@ set_output_scale() {
 
 # Starts PROGRAM [ARGS...] in DIR (owned by the session's user) with only
 # SDL_VIDEODRIVER=wayland for the window and SDL's dummy sound (no sound
-# server is started for the throwaway user); stdout and stderr in
+# server is started for the throwaway user), or the NAME=VALUE settings
+# in the array game_sound when set; stdout and stderr in
 # DIR/game.out and game.err. Sets game_pid (the game's own process, as
 # sway knows it) and game_runner (what to wait for) once sway shows its
 # window.
@@ -170,7 +171,9 @@ start_game() {
   local dir="$1" program="$2"
   shift 2
   rm -f "$dir/game.pid"
-  (cd "$dir" && as_user SDL_VIDEODRIVER=wayland SDL_AUDIODRIVER=dummy \
+  local sound=(SDL_AUDIODRIVER=dummy)
+  [ -z "${game_sound+set}" ] || sound=("${game_sound[@]}")
+  (cd "$dir" && as_user SDL_VIDEODRIVER=wayland "${sound[@]}" \
     sh -c 'echo $$ >game.pid && exec "$@"' game "$program" "$@" \
     >"$dir/game.out" 2>"$dir/game.err") &
   game_runner=$!
