@@ -18,17 +18,19 @@ play_packages=(
 )
 # What the tests add: the replay tool's JSON, GoogleTest and Google
 # Benchmark, clang for the fuzzers, a virtual X server with the tools that
-# drive and read it, a sound server for the benchmarks and Firefox, Python
-# for the checkers, the desktop files' and manual pages' validators, the Debian
-# package tools, the locales' sources that the messages test makes a
-# Slovene and a Turkish locale from, and Emscripten with headless Chromium
-# (Selenium) and headless Firefox (WebDriver BiDi over a WebSocket) for the
-# web page.
+# drive and read it, a headless Wayland compositor with its screenshot and
+# key tools and Mesa's software GL, a sound server for the benchmarks and
+# Firefox, Python for the checkers, the desktop files' and manual pages'
+# validators, the Debian package tools, the locales' sources that the
+# messages test makes a Slovene and a Turkish locale from, and Emscripten
+# with headless Chromium (Selenium) and headless Firefox (WebDriver BiDi
+# over a WebSocket) for the web page.
 test_packages=(
   nlohmann-json3-dev
   libgtest-dev googletest libbenchmark-dev
   clang libclang-rt-dev
   xvfb xauth xdotool x11-apps x11-utils x11-xkb-utils openbox
+  sway grim wtype libegl-mesa0 libgl1-mesa-dri
   pulseaudio pulseaudio-utils
   python3
   appstream desktop-file-utils groff-base

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 /* The floor the game's costs are measured against: a bare SDL2 program
  * that opens the game's window (title, size, resizable) with the software
- * renderer, presents one black picture and then sleeps in SDL_WaitEvent
+ * renderer (on a video driver with no framebuffer of its own, such as
+ * Wayland's, where that renderer cannot draw, with SDL's own choice of
+ * renderer), presents one black picture and then sleeps in SDL_WaitEvent
  * until it is asked to quit. With --audio it also opens the sound device
  * as the game does (44100 Hz, mono, 16 bits, 1024 samples, a callback
  * playing silence) once the picture is shown.
@@ -61,11 +63,14 @@ int main(int argc, char **argv) {
     trace = fopen(trace_path, "a");
   }
   stamp("start");
-  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     fprintf(stderr, "floor: %s\n", SDL_GetError());
     return 1;
+  }
+  /* Read when the renderer is made, after the driver is known. */
+  if (strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) {
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   }
   scale = start_scale();
   window = SDL_CreateWindow("Pelomir", SDL_WINDOWPOS_CENTERED,

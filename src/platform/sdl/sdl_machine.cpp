@@ -76,23 +76,26 @@ bool environment_has(const char* name) {
   return value != nullptr && *value != '\0';
 }
 
-// Sets a hint to our default unless the user chose a value.
-void default_hint(const char* hint, const char* variable, const char* value) {
-  if (!environment_has(variable) && SDL_GetHint(hint) == nullptr) {
-    SDL_SetHint(hint, value);
-  }
-}
-
-// The window's X11 class, which desktops match with the menu entry's
-// StartupWMClass, unless the user chose one. SDL reads it when its video
-// starts: SDL 2 from the environment, later versions from the hint.
+// The window's X11 class and its Wayland app id, which desktops match
+// with the menu entry's StartupWMClass, unless the user chose one. SDL
+// reads them when its video starts: SDL 2 from the environment (on
+// Wayland its own variable, else X11's), later versions from the hint.
 void set_window_class() {
   constexpr const char* variable = "SDL_VIDEO_X11_WMCLASS";
+  constexpr const char* wayland_variable = "SDL_VIDEO_WAYLAND_WMCLASS";
+  const bool user_class =
+      environment_has(variable) || environment_has(wayland_variable);
 #ifdef SDL_HINT_VIDEO_X11_WMCLASS
-  default_hint(SDL_HINT_VIDEO_X11_WMCLASS, variable, window_class);
+  if (!environment_has(variable) &&
+      SDL_GetHint(SDL_HINT_VIDEO_X11_WMCLASS) == nullptr) {
+    SDL_SetHint(SDL_HINT_VIDEO_X11_WMCLASS, window_class);
+  }
 #endif
   if (!environment_has(variable)) {
     setenv(variable, window_class, 1);
+  }
+  if (!user_class) {
+    setenv(wayland_variable, window_class, 1);
   }
 }
 
@@ -200,11 +203,8 @@ class VideoSubsystem {
     SDL_SetMainReady();
     // The machine handles SIGINT and SIGTERM itself (CloseSignals).
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    // The window draws on its surface, which SDL shows without a renderer
-    // (soonest and in the least memory); a user with other wishes sets
-    // SDL_FRAMEBUFFER_ACCELERATION to have a renderer show it.
-    default_hint(SDL_HINT_FRAMEBUFFER_ACCELERATION,
-                 "SDL_FRAMEBUFFER_ACCELERATION", "0");
+    // How the window's picture reaches the screen is chosen once the
+    // video driver is known (SdlVideo, window_path.h).
     set_window_class();
     const bool driver_chosen = environment_has("SDL_VIDEODRIVER");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {

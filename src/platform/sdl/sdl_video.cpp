@@ -1,20 +1,25 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The window and its picture pipeline. The game draws palette numbers
 // 0-15 into a 640x480 buffer; show() converts what changed with the
-// palette's one conversion straight onto the window's surface (the
-// framebuffer SDL keeps for the window, on X11 shared with the server),
-// every screen pixel a crisp square of whole window pixels at the largest
-// whole scale that fits, the picture centred with black bars round it,
-// and only those rectangles go on to the display. There is no renderer
-// and no texture: the surface is the one picture in colour, and the
-// palette numbers last shown (to find what changed, and to draw a new
-// surface after a resize) the other copy of the screen. Converting,
-// scaling and presenting the whole screen for a blinking mark would cost
-// more than everything else a waiting game does.
+// palette's one conversion straight onto the window's surface, every
+// screen pixel a crisp square of whole window pixels at the largest whole
+// scale that fits, the picture centred with black bars round it, and only
+// those rectangles go on to the display. There is no renderer and no
+// texture: the surface is the one picture in colour, and the palette
+// numbers last shown (to find what changed, and to draw a new surface
+// after a resize) the other copy of the screen. Converting, scaling and
+// presenting the whole screen for a blinking mark would cost more than
+// everything else a waiting game does.
 //
-// A user who wants the surface shown through one of SDL's renderers sets
-// SDL_FRAMEBUFFER_ACCELERATION (to 1 or a renderer's name); SDL then
-// keeps the surface in a texture of its own.
+// Which surface that is depends on SDL's video driver (window_path.h):
+// on X11 the framebuffer SDL keeps for the window, shared with the
+// server; on Wayland, where SDL keeps none, buffers of shared memory of
+// our own (wayland_buffers.h), drawn at the window's size in pixels so
+// that on a HiDPI output every screen pixel is still a whole block; on
+// any other driver SDL's accelerated framebuffer, the surface kept in a
+// texture of one of its renderers. A user who wants the surface shown
+// through a renderer sets SDL_FRAMEBUFFER_ACCELERATION (to 1 or a
+// renderer's name) or SDL_RENDER_DRIVER.
 #include "platform/sdl/sdl_video.h"
 
 #include <SDL_syswm.h>
@@ -42,6 +47,27 @@ constexpr ScreenArea whole_screen{0, 0, screen_width - 1, screen_height - 1};
 [[noreturn]] void fail(const std::string& what) {
   throw SdlStartError(what + ": " + SDL_GetError());
 }
+
+// A hint as the user left it: from the environment or set before the
+// window opens; none when unset or empty.
+std::optional<std::string> user_hint(const char* hint) {
+  const char* value = SDL_GetHint(hint);
+  if (value == nullptr || *value == '\0') {
+    return std::nullopt;
+  }
+  return std::string(value);
+}
+
+std::string current_video_driver() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver != nullptr ? driver : "";
+}
+
+#if defined(PELOMIR_WAYLAND_BUFFERS)
+constexpr bool wayland_buffers_built = true;
+#else
+constexpr bool wayland_buffers_built = false;
+#endif
 
 // The largest whole multiple of 640x480 that fits the desktop's usable
 // area. It is known before the window exists, so the window opens at its
@@ -142,13 +168,20 @@ SdlVideo::~SdlVideo() {
 // its surface cleared to black: nothing before it that a bare SDL window
 // does not do.
 void SdlVideo::open(bool fullscreen) {
+  choose_path();
   const int scale = start_scale();
+  // Where a window has a size in pixels of its own (a HiDPI output on
+  // Wayland) the picture is drawn at that size; the window's own surface
+  // on X11 is always in pixels.
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN;
+  if (choice_.path != WindowPath::window_surface) {
+    flags |= SDL_WINDOW_ALLOW_HIGHDPI;
+  }
   // Made at its size and place, shown once its smallest size is set: set
   // on a shown window, SDL moves, resizes and raises it once more.
   window_ = SDL_CreateWindow(window_title, SDL_WINDOWPOS_CENTERED,
                              SDL_WINDOWPOS_CENTERED, screen_width * scale,
-                             screen_height * scale,
-                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+                             screen_height * scale, flags);
   if (window_ == nullptr) {
     fail(_("cannot open the window"));
   }
@@ -165,14 +198,54 @@ void SdlVideo::open(bool fullscreen) {
   if (fullscreen) {
     SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
   }
+  const std::string driver = current_video_driver();
+  if (choice_.path == WindowPath::wayland_buffers) {
+    wayland_ = WaylandBuffers::open(window_);
+    if (wayland_ != nullptr) {
+      // Black until the game's first picture, as below.
+      present_buffer();
+      if (!buffer_behind_) {
+        return;
+      }
+      wayland_.reset();
+    }
+    // No buffers of our own after all: the way a build without them
+    // takes (SDL's renderer, unless the user forbade one).
+    choice_ = choose_window_path(driver,
+                                 {user_hint(SDL_HINT_FRAMEBUFFER_ACCELERATION),
+                                  user_hint(SDL_HINT_RENDER_DRIVER)},
+                                 false);
+    if (choice_.framebuffer_acceleration) {
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION,
+                  choice_.framebuffer_acceleration->c_str());
+    }
+  }
+  SDL_ClearError();
   SDL_Surface* const surface = SDL_GetWindowSurface(window_);
   if (surface == nullptr) {
-    fail(_("cannot draw in the window"));
+    throw SdlStartError(std::string(_("cannot draw in the window")) + ": " +
+                        window_failure_reason(driver, choice_, SDL_GetError()));
   }
   // Black until the game's first picture, which (the screen just opened)
   // is black too and so costs nothing more.
   draw_whole(surface);
   SDL_UpdateWindowSurface(window_);
+}
+
+// Before the window exists: the user's settings are read as the user left
+// them (the machine sets neither), and the choice is handed to SDL, which
+// reads it when the window's surface is first asked for.
+void SdlVideo::choose_path() {
+  // The hints of a user who set them to the value we would set are the
+  // user's all the same: read before ours are set.
+  choice_ = choose_window_path(current_video_driver(),
+                               {user_hint(SDL_HINT_FRAMEBUFFER_ACCELERATION),
+                                user_hint(SDL_HINT_RENDER_DRIVER)},
+                               wayland_buffers_built);
+  if (choice_.framebuffer_acceleration) {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION,
+                choice_.framebuffer_acceleration->c_str());
+  }
 }
 
 bool SdlVideo::display_events_queued() const {
@@ -186,6 +259,7 @@ bool SdlVideo::display_events_queued() const {
 }
 
 void SdlVideo::release() {
+  wayland_.reset();  // before the window whose surface shows them
   if (picture_ != nullptr) {
     SDL_FreeSurface(picture_);
     picture_ = nullptr;
@@ -261,6 +335,9 @@ std::optional<ScreenArea> SdlVideo::show(const Pixels& pixels) {
   const std::vector<ScreenArea> areas =
       changed_areas(shown_, pixels, split_gap_columns);
   if (areas.empty()) {
+    if (buffer_behind_) {
+      present_buffer();
+    }
     return std::nullopt;
   }
   ScreenArea bounds = areas.front();
@@ -277,6 +354,10 @@ std::optional<ScreenArea> SdlVideo::show(const Pixels& pixels) {
   std::copy(pixels.begin() + first, pixels.begin() + end,
             shown_.begin() + first);
   black_ = false;
+  if (wayland_ != nullptr) {
+    present_buffer();
+    return bounds;
+  }
   const WindowSurface target = surface();
   if (target.surface == nullptr) {
     return bounds;  // drawn when the window has a surface again
@@ -294,6 +375,18 @@ std::optional<ScreenArea> SdlVideo::show(const Pixels& pixels) {
 // rectangles need to go to the display: a blink then moves a few hundred
 // bytes instead of the whole window.
 void SdlVideo::present_areas(const std::vector<ScreenArea>& areas) {
+  const std::vector<SDL_Rect> rects = window_rects(areas);
+  // A surface made invalid by a resize not yet taken in refuses; the
+  // picture then goes whole onto the new one.
+  if (!rects.empty() &&
+      SDL_UpdateWindowSurfaceRects(window_, rects.data(),
+                                   static_cast<int>(rects.size())) != 0) {
+    redraw();
+  }
+}
+
+std::vector<SDL_Rect> SdlVideo::window_rects(
+    const std::vector<ScreenArea>& areas) const {
   const Placement& at = placement_;
   std::vector<SDL_Rect> rects;
   rects.reserve(areas.size());
@@ -308,16 +401,54 @@ void SdlVideo::present_areas(const std::vector<ScreenArea>& areas) {
       rects.push_back(SDL_Rect{left, top, right - left, bottom - top});
     }
   }
-  // A surface made invalid by a resize not yet taken in refuses; the
-  // picture then goes whole onto the new one.
-  if (!rects.empty() &&
-      SDL_UpdateWindowSurfaceRects(window_, rects.data(),
-                                   static_cast<int>(rects.size())) != 0) {
-    redraw();
+  return rects;
+}
+
+// A free buffer holds an older picture (or none): what differs from the
+// picture now is drawn on it, and only that is damage. The buffers are
+// at the window's size in pixels, which on a HiDPI output is a whole
+// multiple of its size on the desktop; SDL gives the surface that scale.
+void SdlVideo::present_buffer() {
+  int width = 0;
+  int height = 0;
+  SDL_GetWindowSizeInPixels(window_, &width, &height);
+  WaylandBuffers::Buffer* const buffer = wayland_->take(width, height);
+  if (buffer == nullptr) {
+    buffer_behind_ = true;  // shown when one is free again
+    return;
   }
+  buffer_behind_ = false;
+  std::vector<SDL_Rect> damage;
+  if (!buffer->held || drawn_width_ != width || drawn_height_ != height) {
+    draw_whole(buffer->surface);
+    damage.push_back(SDL_Rect{0, 0, width, height});
+  } else {
+    const std::vector<ScreenArea> areas =
+        changed_areas(*buffer->held, shown_, split_gap_columns);
+    if (areas.empty() && wayland_->shown_width() == width &&
+        wayland_->shown_height() == height) {
+      return;  // the picture it holds is the one on the screen
+    }
+    draw_areas(buffer->surface, areas);
+    damage = window_rects(areas);
+  }
+  buffer->held = shown_;
+  wayland_->commit(buffer, damage);
 }
 
 void SdlVideo::redraw() {
+  if (wayland_ != nullptr) {
+    // The compositor keeps the picture it was given; a new size (or a
+    // picture still waiting for a buffer) needs one.
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSizeInPixels(window_, &width, &height);
+    if (buffer_behind_ || width != wayland_->shown_width() ||
+        height != wayland_->shown_height()) {
+      present_buffer();
+    }
+    return;
+  }
   if (surface().surface != nullptr) {
     SDL_UpdateWindowSurface(window_);
   }

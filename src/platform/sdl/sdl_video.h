@@ -5,11 +5,14 @@
 
 #include <SDL.h>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "machine/changed_area.h"
 #include "machine/machine.h"
+#include "platform/sdl/wayland_buffers.h"
+#include "platform/sdl/window_path.h"
 
 namespace pelomir {
 
@@ -30,6 +33,8 @@ class SdlVideo {
   void redraw();
   void toggle_fullscreen();
   SDL_Window* window() const { return window_; }
+  // The way the picture takes to the screen (window_path.h).
+  WindowPath path() const { return choice_.path; }
   // The display connection's file descriptor when the window is on X11
   // (input arrives there), else -1.
   int connection_fd() const { return connection_fd_; }
@@ -53,6 +58,9 @@ class SdlVideo {
   };
 
   void open(bool fullscreen);
+  // Decides the picture's way once SDL's video driver is known, and gives
+  // SDL its framebuffer setting for it.
+  void choose_path();
   void release();
   // The window's surface, drawn whole afresh when SDL has made a new one
   // (after a resize).
@@ -61,6 +69,11 @@ class SdlVideo {
   void draw_areas(SDL_Surface* surface, const std::vector<ScreenArea>& areas);
   // Sends the window pixels of `areas` to the display.
   void present_areas(const std::vector<ScreenArea>& areas);
+  // The window pixels of `areas` on the surface drawn on last.
+  std::vector<SDL_Rect> window_rects(
+      const std::vector<ScreenArea>& areas) const;
+  // On Wayland: brings a free buffer up to the picture and shows it.
+  void present_buffer();
 
   SDL_Window* window_ = nullptr;
   Pixels shown_{};  // the picture on the window: black (0) at first
@@ -76,6 +89,9 @@ class SdlVideo {
   SDL_Surface* picture_ = nullptr;
   int connection_fd_ = -1;
   void* x11_display_ = nullptr;  // Xlib's Display, when on X11
+  WindowChoice choice_;
+  std::unique_ptr<WaylandBuffers> wayland_;  // on that path only
+  bool buffer_behind_ = false;  // a picture no free buffer took yet
 };
 
 }  // namespace pelomir
