@@ -42,8 +42,10 @@ var Layout = (function () {
     bar.style.width = px(width);
     const wasOpen = bar.classList.contains('open');
     bar.classList.remove('folded');
+    const style = getComputedStyle(bar);
     const needed = controls.scrollWidth;
-    const room = bar.clientWidth - 16;
+    const room = bar.clientWidth - parseFloat(style.paddingLeft) -
+                 parseFloat(style.paddingRight);
     const folds = needed > room;
     bar.classList.toggle('folded', folds);
     if (!folds) {

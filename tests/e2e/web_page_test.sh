@@ -40,8 +40,10 @@ cleanup() {
 trap cleanup EXIT
 
 echo "building the page in $build_dir ..."
-if ! BUILD_DIR="$build_dir" JOBS="${JOBS:-4}" "$source_dir/tools/web.sh" \
-  >"$work/build.log" 2>&1; then
+# One build at a time: the other web tests share the tree.
+mkdir -p "$build_dir"
+if ! flock "$build_dir/.build-lock" env BUILD_DIR="$build_dir" \
+  JOBS="${JOBS:-4}" "$source_dir/tools/web.sh" >"$work/build.log" 2>&1; then
   cat "$work/build.log" >&2
   fail "the page did not build"
 fi
