@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The on-screen keyboard: a <button> for each key of the game's table
-// (src/platform/web/screen_keys.h), a tap sent as the physical key's own
-// keydown, the pressed state, and the "Tipkovnica" switch (shown at
+// (src/platform/web/screen_keys.h), a touch sent as the physical key's
+// own keydown, the pressed state, and the "Tipkovnica" switch (shown at
 // first where the pointer is coarse, remembered in localStorage).
 var Keyboard = (function () {
   'use strict';
@@ -79,19 +79,33 @@ var Keyboard = (function () {
       button.dataset.key = key.key;
       button.style.gridRow = String(key.row + 1);
       button.style.gridColumn = (key.column + 1) + ' / span ' + key.span;
-      // No focus from a finger or the mouse (the keys stay the game's),
-      // and a pressed look while it is down.
+      // A key acts when it goes down, as a physical key does: a finger,
+      // a pen or the mouse on pointerdown (which also keeps the focus
+      // off, so the keys stay the game's), with a pressed look until it
+      // is lifted. The click that follows is that same press; a click
+      // from no pointer (Enter or Space on a focused key, a screen
+      // reader's action) presses the key itself.
       button.addEventListener('pointerdown', (event) => {
+        if (event.button !== 0) {
+          return;
+        }
         event.preventDefault();
         button.classList.add('pressed');
+        press({key: key.key, timeStamp: event.timeStamp,
+               preventDefault: () => {}});
       });
       for (const end of ['pointerup', 'pointercancel', 'pointerleave']) {
         button.addEventListener(end, () => release(button));
       }
       button.addEventListener('click', (event) => {
         release(button);
-        press({key: key.key, timeStamp: event.timeStamp,
-               preventDefault: () => {}});
+        const fromPointer = typeof event.pointerType === 'string'
+                                ? event.pointerType !== ''
+                                : event.detail > 0;
+        if (!fromPointer) {
+          press({key: key.key, timeStamp: event.timeStamp,
+                 preventDefault: () => {}});
+        }
       });
       button.addEventListener('contextmenu', (event) => event.preventDefault());
       keyboard.appendChild(button);

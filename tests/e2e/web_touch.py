@@ -301,7 +301,7 @@ def check_keys_themselves(device):
         f"{pressed} against {released}")
 
 
-def play_by_taps(device, shots, report):
+def play_by_taps(device, shots, report, pictures):
     """The window test's game by taps alone, from the start prompt to the
     statistics, then "Nova igra"."""
     browser = device.browser
@@ -320,10 +320,17 @@ def play_by_taps(device, shots, report):
             time.sleep(b)
         else:
             expect_picture(browser, shots / f"{a}.png", b)
+            if a == "six_mistakes":
+                browser.screenshot(pictures / "phone_playing.png")
     expect_notes(browser.script("return pelomir.notes()"), report["tones"])
     device.tap_key("x")
     browser.wait_until("return !document.getElementById('new-game').hidden",
                        "the Nova igra button after the statistics")
+    # Between games a key does nothing, as a physical one: the keys' own
+    # looks can be tried here.
+    check_keys_themselves(device)
+    if browser.script("return document.getElementById('new-game').hidden"):
+        fail("a key pressed between games started one")
     device.tap("#new-game")
     browser.wait_until("return document.getElementById('new-game').hidden "
                        "&& pelomir.notes().length > 0",
@@ -513,13 +520,11 @@ def main(argv):
         device.become(PHONE, True)
         browser.open(host.page)
         wait_for_prompt(browser)
-        check_keys_themselves(device)
         check_rotation(device)
         browser.upload("import-file", one_word)
         browser.wait_until("return document.getElementById('status')"
                            ".textContent.startsWith('Uvožena')", "the import")
-        play_by_taps(device, shots, report)
-        browser.screenshot(pictures / "phone_playing.png")
+        play_by_taps(device, shots, report, pictures)
         check_desktop(device, host.page, pictures)
         check_policy(device, site_dir, work)
     except TestFailure as failure:
