@@ -111,6 +111,7 @@ var Layout = (function () {
     keyboard.hidden = !layout.keyboardShown;
     if (layout.keyboardShown) {
       inStage(keyboard, layout.keyboard);
+      keyboard.style.setProperty('--key-width', px(t[24]));
       keyboard.style.setProperty('--key-height', px(t[25]));
       keyboard.style.setProperty('--key-gap', px(t[26]));
       keyboard.style.setProperty('--key-padding', px(t[27]));
