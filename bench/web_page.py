@@ -3,14 +3,23 @@
 printed as one table next to its goals: page load to the start prompt,
 start key to the first picture, the page's gzipped size, the renderer's
 CPU at the waiting letter prompt, and key to canvas at the polling
-prompt (F2 and the own-word field).
+prompt (F2 and the own-word field). On an emulated phone (390x844 at 3
+device pixels a CSS pixel, touch): load to the start prompt cold (and from
+the service worker's cache when the site has a worker that took the page
+over), and tap to canvas on the on-screen keyboard. Then the CPU of all
+of Chromium's processes at the waiting letter prompt beside two floor
+pages measured in the same run (bench/web_floor: a still black canvas,
+and one that blinks the question mark's area at the game's rhythm), in
+three rounds, as ratios to the blinking floor with their min/median/max.
 
-Usage: web_page.py SITE_DIR WORK_DIR
+Usage: web_page.py SITE_DIR WORK_DIR [--rounds N] [--cpu-seconds S]
 Exit status: 0 every goal met, 1 a goal missed, 2 a measurement failed.
 """
 
+import argparse
 import gzip
 import os
+import shutil
 import statistics
 import sys
 import time
@@ -21,10 +30,19 @@ sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "tests" /
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 from web_browser import Browser, TestFailure  # noqa: E402
 from web_site import Site  # noqa: E402
+from web_touch import PHONE, Device  # noqa: E402
+
+FLOOR_PAGES = Path(__file__).resolve().parent / "web_floor"
 
 LOADS = 10
 STARTS = 10
 CPU_SECONDS = 30.0
+PHONE_LOADS = 10
+ROUNDS = 3
+ROUND_CPU_SECONDS = 15.0
+# After the start key: the start-up tune has played and the audio
+# context has been suspended (page.js, QUIET_MS) well before this.
+SETTLE_SECONDS = 4.0
 FRAME_MS = 1000.0 / 60.0
 WORDS = b"KRST\r\nTRSK\r\nSTRK\r\nRSKT\r\nSKRT\r\n"
 # Where a key's effect shows (x1, y1, x2, y2, ends included).
@@ -129,23 +147,201 @@ def measure(site_dir, work):
         site.close()
 
 
+def process_table():
+    """Every process's parent and command line."""
+    table = {}
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat") as stat:
+                parent = int(stat.read().rsplit(")", 1)[1].split()[1])
+            with open(f"/proc/{entry}/cmdline", "rb") as command_line:
+                command = command_line.read().replace(b"\0", b" ")
+        except (OSError, ValueError, IndexError):
+            continue
+        table[int(entry)] = (parent, command.decode(errors="replace"))
+    return table
+
+
+def chromium_processes(profile):
+    """This browser's processes, each with its kind: "browser" for the
+    one with the profile and no --type, else its --type (a utility with
+    its sub-type)."""
+    table = process_table()
+    mark = f"--user-data-dir={profile}"
+    roots = [pid for pid, (_, command) in table.items()
+             if mark in command.split(" ") and "--type=" not in command]
+    found = {}
+    wanted = set(roots)
+    while wanted:
+        pid = wanted.pop()
+        command = table[pid][1]
+        kind = "browser"
+        for word in command.split(" "):
+            if word.startswith("--type="):
+                kind = word[len("--type="):]
+            if word.startswith("--utility-sub-type="):
+                kind = "utility " + word.split("=", 1)[1].split(".")[0]
+        found[pid] = kind
+        wanted |= {child for child, (parent, _) in table.items()
+                   if parent == pid and child not in found}
+    return found
+
+
+def cpu_by_kind(profile, seconds):
+    """Percent of a core for each kind of process over `seconds`, and for
+    all together."""
+    hz = os.sysconf("SC_CLK_TCK")
+    processes = chromium_processes(profile)
+    before = {}
+    for pid in processes:
+        try:
+            before[pid] = clock_ticks([pid])
+        except OSError:
+            pass
+    began = time.monotonic()
+    time.sleep(seconds)
+    elapsed = time.monotonic() - began
+    shares = {}
+    for pid, ticks in before.items():
+        try:
+            used = clock_ticks([pid]) - ticks
+        except OSError:
+            continue  # gone: its last ticks are lost, a few at most
+        kind = processes[pid]
+        shares[kind] = shares.get(kind, 0.0) + 100.0 * used / hz / elapsed
+    shares["all"] = sum(shares.values())
+    return shares
+
+
+def measure_cpu_rounds(site_dir, work, rounds, seconds):
+    """The game at its waiting letter prompt and the two floor pages, one
+    after the other in each round, in one browser."""
+    floor_dir = work / "floor"
+    shutil.copytree(FLOOR_PAGES, floor_dir, dirs_exist_ok=True)
+    site = Site(site_dir)
+    floor = Site(floor_dir)
+    browser = Browser(work / "cpu-profile")
+    results = {"still": [], "blink": [], "game": []}
+    try:
+        for round_number in range(rounds):
+            for name in ["still", "blink", "game"]:
+                if name == "game":
+                    browser.open(f"{site.origin}/index.html")
+                    prompt_shown(browser)
+                    browser.key("x")
+                    browser.wait_until(
+                        "return pelomir.timings().firstPicture > 0",
+                        "the first picture")
+                else:
+                    browser.open(f"{floor.origin}/{name}.html")
+                time.sleep(SETTLE_SECONDS)
+                shares = cpu_by_kind(browser.profile, seconds)
+                if name == "game":
+                    shares["audio"] = browser.script(
+                        "return pelomir.audioState()")
+                results[name].append(shares)
+                say(f"round {round_number + 1}, {name}: " + ", ".join(
+                    f"{k} {v:.3f}" if isinstance(v, float) else f"{k} {v}"
+                    for k, v in sorted(shares.items())))
+        return results
+    finally:
+        browser.quit()
+        site.close()
+        floor.close()
+
+
+def measure_phone(site_dir, work):
+    """Loads and taps on the emulated phone."""
+    site = Site(site_dir)
+    browser = Browser(work / "phone-profile")
+    device = Device(browser)
+    cdp = browser.driver.execute_cdp_cmd
+    try:
+        device.become(PHONE, True)
+        page = f"{site.origin}/index.html"
+        cdp("Network.enable", {})
+        cdp("Network.setCacheDisabled", {"cacheDisabled": True})
+        cdp("Network.setBypassServiceWorker", {"bypass": True})
+        say("loading the page on the phone, cold ...")
+        cold = []
+        for _ in range(PHONE_LOADS):
+            browser.open(page)
+            prompt_shown(browser)
+            cold.append(browser.script("return pelomir.timings().prompt"))
+        cdp("Network.setBypassServiceWorker", {"bypass": False})
+        # A worker that has taken the page over serves the reloads below
+        # from its cache; without one there is nothing to measure.
+        browser.open(page)
+        prompt_shown(browser)
+        time.sleep(1)
+        worker = []
+        if browser.script("return !!(navigator.serviceWorker && "
+                          "navigator.serviceWorker.controller)"):
+            say("loading the page from the worker's cache ...")
+            for _ in range(PHONE_LOADS):
+                browser.open(page)
+                prompt_shown(browser)
+                worker.append(browser.script(
+                    "return pelomir.timings().prompt"))
+        cdp("Network.setCacheDisabled", {"cacheDisabled": False})
+        say("tap to canvas at the own-word field ...")
+        browser.open(page)
+        prompt_shown(browser)
+        device.tap("#prompt")
+        browser.wait_until("return pelomir.timings().firstPicture > 0",
+                           "the first picture after a tap")
+        time.sleep(1.5)
+        taps = []
+        for key in ["F2"] + list("prstkrst"):
+            before = browser.script("return pelomir.timings().lastKey")
+            device.tap_key(key)
+            browser.wait_until(
+                f"return pelomir.timings().lastKey !== {before}",
+                f"the tap on {key}")
+            t = browser.script("return pelomir.timings()")
+            taps.append(picture_after(browser, t["lastKey"], OWN_FIELD,
+                                      f"a tap on {key}"))
+            time.sleep(0.6 if key == "F2" else 0.15)
+        return cold, worker, taps
+    finally:
+        browser.quit()
+        site.close()
+
+
+def spread(values, unit="", digits=2):
+    return (f"min {min(values):.{digits}f}{unit}, median "
+            f"{statistics.median(values):.{digits}f}{unit}, max "
+            f"{max(values):.{digits}f}{unit}")
+
+
 def gzipped(path):
     return len(gzip.compress(path.read_bytes(), compresslevel=9))
 
 
 def main(argv):
-    if len(argv) != 3:
-        print(__doc__, file=sys.stderr)
-        return 2
-    site_dir, work = Path(argv[1]), Path(argv[2])
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("site_dir", type=Path)
+    parser.add_argument("work", type=Path)
+    parser.add_argument("--rounds", type=int, default=ROUNDS)
+    parser.add_argument("--cpu-seconds", type=float,
+                        default=ROUND_CPU_SECONDS)
+    args = parser.parse_args(argv[1:])
+    site_dir, work = args.site_dir, args.work
     try:
         loads, starts, cpu, keys, renderers = measure(site_dir, work)
+        cold, worker, taps = measure_phone(site_dir, work)
+        rounds = measure_cpu_rounds(site_dir, work, args.rounds,
+                                    args.cpu_seconds)
     except (TestFailure, OSError) as failure:
         print(f"bench: {failure}", file=sys.stderr)
         return 2
     wasm = gzipped(site_dir / "pelomir.wasm")
     js = gzipped(site_dir / "pelomir.js")
     html = gzipped(site_dir / "index.html")
+    site_files = sorted(p for p in site_dir.rglob("*") if p.is_file())
+    site_total = sum(gzipped(p) for p in site_files)
     rows = []
     missed = []
 
@@ -163,11 +359,51 @@ def main(argv):
     row(".wasm + .js gzipped (-9)",
         f"{(wasm + js) / 1000:.1f} KB ({wasm / 1000:.1f} + {js / 1000:.1f}; "
         f"page {html / 1000:.1f})", "<= 300 KB", wasm + js <= 300_000)
+    row(f"whole site gzipped (-9), {len(site_files)} files",
+        f"{site_total / 1000:.1f} KB", "<= 300 KB", site_total <= 300_000)
     row("CPU of the renderer: letter prompt, mark blinking",
         f"{cpu:.3f} % of a core", "<= 1 %", cpu <= 1.0)
     row(f"key to canvas: F2 and own word ({len(keys)})",
         f"median {statistics.median(keys):.2f} ms, worst {max(keys):.2f} ms",
         f"<= {FRAME_MS:.1f} ms", max(keys) <= FRAME_MS)
+    row(f"phone: load to start prompt, cold ({len(cold)})",
+        spread(cold, " ms", 1), "<= 150 ms median",
+        statistics.median(cold) <= 150)
+    if worker:
+        row(f"phone: load to start prompt, worker's cache ({len(worker)})",
+            spread(worker, " ms", 1), "<= 150 ms median",
+            statistics.median(worker) <= 150)
+    else:
+        rows.append(("phone: load to start prompt, worker's cache",
+                     "no service worker took the page over", "-", "-"))
+    row(f"phone: tap to canvas, F2 and own word ({len(taps)})",
+        spread(taps, " ms"), f"<= {FRAME_MS:.1f} ms",
+        max(taps) <= FRAME_MS)
+    # CPU at the waiting letter prompt against the blinking floor, round
+    # by round; the renderer below it, all processes together at most it.
+    for kind, goal, limit, strict in [("all", "<= 1.0x", 1.0, False),
+                                      ("renderer", "< 1.0x", 1.0, True),
+                                      ("gpu-process", "-", None, False),
+                                      ("browser", "-", None, False)]:
+        ratios = []
+        for game, blink in zip(rounds["game"], rounds["blink"]):
+            if blink.get(kind, 0.0) > 0:
+                ratios.append(game.get(kind, 0.0) / blink[kind])
+        absolute = [r.get(kind, 0.0) for r in rounds["game"]]
+        floor_still = [r.get(kind, 0.0) for r in rounds["still"]]
+        floor_blink = [r.get(kind, 0.0) for r in rounds["blink"]]
+        result = (f"{spread(ratios, 'x') if ratios else 'no floor'}; game "
+                  f"{statistics.median(absolute):.3f} %, blink "
+                  f"{statistics.median(floor_blink):.3f} %, still "
+                  f"{statistics.median(floor_still):.3f} % (medians)")
+        what = (f"CPU at the letter prompt / blinking floor: {kind}"
+                f" ({len(rounds['game'])} rounds)")
+        if limit is None:
+            rows.append((what, result, goal, "-"))
+        else:
+            worst = max(ratios) if ratios else float("inf")
+            row(what, result, goal,
+                worst < limit if strict else worst <= limit)
     heads = ("measurement", "result", "goal", "met")
     widths = [max(len(r[i]) for r in rows + [heads]) for i in range(4)]
     print("Pelomir web edition in headless Chromium "

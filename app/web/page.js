@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The page around the game, built into the module ahead of it (--pre-js):
-// the canvas and its whole-number scale, the start prompt and the "Nova
-// igra" button, full screen, the sound switch (remembered in
+// The page around the game, built into the module ahead of it (--pre-js,
+// after layout.js and keyboard.js): the canvas, the start prompt and the
+// "Nova igra" button, the keys (the real keyboard's and the on-screen
+// one's, one road), full screen, the sound switch (remembered in
 // localStorage), import and export of BESEDE.TXT, the browser's storage
 // under the game's working directory, and the Web Audio oscillators.
 // The web machine (src/platform/web/web_machine.cpp) calls the Page
-// functions; the page calls the machine's exported functions for keys and
-// the scale. window.pelomir gives tests and benchmarks a read-only look.
+// functions returned at the end, the one list of them; the page calls the
+// machine's exported functions for keys, the layout and the key table.
+// start.js loads the module. window.pelomir gives tests and benchmarks a
+// read-only look.
 var Page = (function () {
   'use strict';
   const WIDTH = 640;
@@ -27,6 +30,7 @@ var Page = (function () {
                                            willReadFrequently: false});
   const stage = element('stage');
   const prompt = element('prompt');
+  const loading = element('loading');
   const newGame = element('new-game');
   const errorLine = element('error');
   const statusLine = element('status');
@@ -37,6 +41,7 @@ var Page = (function () {
   const exportButton = element('export');
 
   let image = null;
+  let runtimeReady = false;
   let running = false;
   let startWaiter = null;
   let waking = null;
@@ -68,14 +73,6 @@ var Page = (function () {
   }
 
   // --- The canvas ---------------------------------------------------------
-
-  function fit() {
-    const ratio = window.devicePixelRatio || 1;
-    const scale = Module['_pelomir_canvas_scale'](
-        stage.clientWidth, stage.clientHeight, ratio);
-    canvas.style.width = (WIDTH * scale / ratio) + 'px';
-    canvas.style.height = (HEIGHT * scale / ratio) + 'px';
-  }
 
   function putArea(pointer, left, top, width, height) {
     if (image === null || image.data.buffer !== HEAPU8.buffer ||
@@ -259,6 +256,7 @@ var Page = (function () {
         startAudio();
         resolve();
       };
+      loading.hidden = true;
       if (first) {
         prompt.hidden = false;
         timings.prompt = performance.now();
@@ -289,7 +287,10 @@ var Page = (function () {
            (event.repeat ? 16 : 0) | (event.isComposing ? 32 : 0);
   }
 
-  function keyDown(event) {
+  // A key going down: a keydown event, or a tap on the on-screen keyboard
+  // as the keydown of the physical key it stands for (keyboard.js). Both
+  // reach the machine through the same call with the same `key`.
+  function pressKey(event) {
     currentEvent = event;
     try {
       if (startWaiter !== null && prompt.hidden === false) {
@@ -315,6 +316,13 @@ var Page = (function () {
     } finally {
       currentEvent = null;
     }
+  }
+
+  function keyDown(event) {
+    if (!runtimeReady || Keyboard.owns(event)) {
+      return;
+    }
+    pressKey(event);
   }
 
   // --- The word file in the browser's storage -------------------------------
@@ -448,16 +456,20 @@ var Page = (function () {
     }
   });
   window.addEventListener('keydown', keyDown);
-  window.addEventListener('resize', fit);
-  document.addEventListener('fullscreenchange', fit);
   showSound();
 
-  Module['onRuntimeInitialized'] = fit;
+  Module['onRuntimeInitialized'] = () => {
+    runtimeReady = true;
+    Keyboard.start(pressKey, Layout.fit);
+    Layout.start(Keyboard.shown);
+  };
 
   window.pelomir = Object.freeze({
     // The notes of the running (or last) game, in fast ticks since it began.
     notes: () => notes.slice(),
     timings: () => Object.assign({}, timings),
+    // The page's boxes as last laid out (layout.js), null before.
+    layout: () => Layout.last(),
     pictures: () => pictures.slice(),
     audioState: () => (audio === null ? 'none' : audio.state),
     // The sound switch: muted, the gain now, oscillators started since

@@ -10,15 +10,18 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <string_view>
 
 #include "machine/changed_area.h"
 #include "machine/code_page.h"
 #include "machine/real_clock.h"
-#include "platform/web/canvas_fit.h"
 #include "platform/web/canvas_pixels.h"
+#include "platform/web/page_layout.h"
+#include "platform/web/screen_keys.h"
 
 // clang-format off
 EM_JS(double, web_day_ms, (), {
@@ -257,12 +260,55 @@ EMSCRIPTEN_KEEPALIVE int pelomir_starts_game() {
   return starts_game(event.key) ? 1 : 0;
 }
 
-// The whole-number scale of the canvas in the free space; the page sets
-// the canvas's CSS size to 640x480 times it, over the device pixel ratio.
-EMSCRIPTEN_KEEPALIVE int pelomir_canvas_scale(double css_width,
-                                              double css_height,
-                                              double device_pixel_ratio) {
-  return pelomir::fit_canvas(css_width, css_height, device_pixel_ratio).scale;
+// The page's layout for what it measured (page_layout.h): a table of
+// doubles the page reads from the module's memory, in the order below.
+EMSCRIPTEN_KEEPALIVE const double* pelomir_lay_out_page(
+    double width, double height, double device_pixel_ratio, double safe_top,
+    double safe_right, double safe_bottom, double safe_left, double bar_height,
+    int keyboard) {
+  using namespace pelomir;
+  PageRoom room;
+  room.width = width;
+  room.height = height;
+  room.device_pixel_ratio = device_pixel_ratio;
+  room.safe_top = safe_top;
+  room.safe_right = safe_right;
+  room.safe_bottom = safe_bottom;
+  room.safe_left = safe_left;
+  room.bar_height = bar_height;
+  room.keyboard = keyboard != 0;
+  const PageLayout layout = lay_out_page(room);
+  static std::array<double, 28> table{};
+  std::size_t at = 0;
+  for (const PageBox& box : {layout.bar, layout.stage, layout.picture,
+                             layout.canvas, layout.keyboard}) {
+    table[at++] = box.left;
+    table[at++] = box.top;
+    table[at++] = box.width;
+    table[at++] = box.height;
+  }
+  table[at++] = layout.fit.device_scale;
+  table[at++] = layout.fit.smooth ? 1.0 : 0.0;
+  table[at++] = layout.keyboard_shown ? 1.0 : 0.0;
+  table[at++] = layout.keyboard_beside ? 1.0 : 0.0;
+  table[at++] = layout.key_width;
+  table[at++] = layout.key_height;
+  table[at++] = key_gap;
+  table[at++] = keyboard_padding;
+  return table.data();
+}
+
+// The on-screen keys (screen_keys.h), read by the page from the module's
+// memory: three pointers to UTF-8 (label, name or 0, key) and three ints
+// (row, column, span) a key.
+static_assert(sizeof(void*) == 4 && sizeof(pelomir::ScreenKey) == 24 &&
+              offsetof(pelomir::ScreenKey, row) == 12);
+EMSCRIPTEN_KEEPALIVE const pelomir::ScreenKey* pelomir_screen_keys() {
+  return pelomir::screen_keys().data();
+}
+
+EMSCRIPTEN_KEEPALIVE int pelomir_screen_key_count() {
+  return static_cast<int>(pelomir::screen_keys().size());
 }
 
 }  // extern "C"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The canvas: its whole-number scale in the page's space, and the RGBA
+// The canvas: its scale in the page's space, and the RGBA
 // bytes of a changed area.
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@ struct FitCase {
   double width;
   double height;
   double ratio;
-  int scale;
+  double device_scale;
   double css_width;
   double css_height;
 };
@@ -30,28 +30,83 @@ TEST(CanvasFit, LargestWholeScaleThatFits) {
       {1920, 1040, 1, 2, 1280, 960},  // the height limits it
       {3000, 1000, 1, 2, 1280, 960},  // so does a wide page
       {2000, 1500, 1, 3, 1920, 1440},
-      {300, 200, 1, 1, 640, 480},  // too small: never below 1
-      {0, 0, 1, 1, 640, 480},
       // On a display of two device pixels a CSS pixel.
       {640, 480, 2, 2, 640, 480},
       {1000, 800, 2, 3, 960, 720},
       // A page zoomed to 125 %: whole device pixels, fractional CSS ones.
       {1024, 768, 1.25, 2, 1024, 768},
-      {1023.9, 768, 1.25, 1, 512, 384},
+      // One device pixel a screen pixel would be 512x384 CSS pixels here,
+      // smaller than in a space one pixel narrower: 640x480 at 1.25.
+      {1023.9, 768, 1.25, 1.25, 640, 480},
+      {700, 500, 1.5, 1.5, 640, 480},
+      {854, 640, 1.5, 2, 853.0 + 1.0 / 3.0, 640},
+      // A phone: three device pixels a CSS pixel, 640x480 at three.
+      {700, 600, 3, 3, 640, 480},
   };
   for (const FitCase& c : cases) {
     const CanvasFit fit = fit_canvas(c.width, c.height, c.ratio);
-    EXPECT_EQ(fit.scale, c.scale)
+    EXPECT_DOUBLE_EQ(fit.device_scale, c.device_scale)
         << c.width << "x" << c.height << "@" << c.ratio;
-    EXPECT_DOUBLE_EQ(fit.css_width, c.css_width) << c.width;
-    EXPECT_DOUBLE_EQ(fit.css_height, c.css_height) << c.height;
+    EXPECT_EQ(fit.crisp, c.device_scale == static_cast<int>(c.device_scale))
+        << c.width << "x" << c.height << "@" << c.ratio;
+    EXPECT_FALSE(fit.smooth) << c.width << "x" << c.height << "@" << c.ratio;
+    EXPECT_NEAR(fit.css_width, c.css_width, 1e-6) << c.width;
+    EXPECT_NEAR(fit.css_height, c.css_height, 1e-6) << c.height;
+  }
+}
+
+TEST(CanvasFit, ASmallerSpaceIsFilledAtAFraction) {
+  struct SmallCase {
+    double width;
+    double height;
+    double ratio;
+    double css_width;
+    double css_height;
+    bool smooth;  // below one device pixel a screen pixel
+  };
+  const std::vector<SmallCase> cases = {
+      // A phone 390 CSS pixels wide: the width, 1.83 device pixels a
+      // screen pixel, sharp.
+      {390, 600, 3, 390, 292.5, false},
+      {390, 600, 2, 390, 292.5, false},
+      {390, 600, 1, 390, 292.5, true},
+      {800, 417, 1, 556, 417, true},  // a low desktop window
+      {300, 200, 1, 266.0 + 2.0 / 3.0, 200, true},
+      {639, 480, 1, 639, 479.25, true},
+      {0, 0, 1, 0, 0, true},
+      {-5, 100, 2, 0, 0, true},
+  };
+  for (const SmallCase& c : cases) {
+    const CanvasFit fit = fit_canvas(c.width, c.height, c.ratio);
+    EXPECT_NEAR(fit.css_width, c.css_width, 1e-6)
+        << c.width << "x" << c.height << "@" << c.ratio;
+    EXPECT_NEAR(fit.css_height, c.css_height, 1e-6)
+        << c.width << "x" << c.height << "@" << c.ratio;
+    EXPECT_EQ(fit.smooth, c.smooth)
+        << c.width << "x" << c.height << "@" << c.ratio;
+  }
+}
+
+// Growing the space never shrinks the picture, and the picture always
+// fits: on every ratio from a zoomed-out page to a phone.
+TEST(CanvasFit, ALargerSpaceNeverGivesASmallerPicture) {
+  for (const double ratio : {0.5, 1.0, 1.25, 1.5, 2.0, 2.625, 3.0}) {
+    double last = 0.0;
+    for (double width = 200; width <= 3000; width += 1.0) {
+      const double height = width * 0.75;
+      const CanvasFit fit = fit_canvas(width, height, ratio);
+      ASSERT_GE(fit.css_width, last - 1e-9) << width << "@" << ratio;
+      ASSERT_LE(fit.css_width, width + 1e-6) << width << "@" << ratio;
+      ASSERT_LE(fit.css_height, height + 1e-6) << width << "@" << ratio;
+      last = fit.css_width;
+    }
   }
 }
 
 TEST(CanvasFit, ABadRatioCountsAsOne) {
   for (const double ratio : {0.0, -2.0, 1.0 / 0.0, 0.0 / 0.0}) {
     const CanvasFit fit = fit_canvas(1300, 1000, ratio);
-    EXPECT_EQ(fit.scale, 2) << ratio;
+    EXPECT_DOUBLE_EQ(fit.device_scale, 2.0) << ratio;
     EXPECT_DOUBLE_EQ(fit.css_width, 1280.0) << ratio;
   }
 }

@@ -1,0 +1,72 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The page's start: loads the game's module (pelomir.js, which holds the
+// rest of the page) and, when the game cannot start, says why on the page
+// in Slovene instead of leaving it black: no WebAssembly in the browser,
+// a file that did not come, or a policy of the host that refuses the wasm.
+(function () {
+  'use strict';
+  const STARTS_NOT = 'Igre ni mogoče zagnati: ';
+  const NO_WASM = STARTS_NOT + 'ta brskalnik ne podpira WebAssemblyja.';
+  const NOT_LOADED = STARTS_NOT + 'datoteke igre ni bilo mogoče naložiti. ' +
+                     'Preveri povezavo in znova naloži stran.';
+  const REFUSED = STARTS_NOT + 'pravilnik varnosti vsebine ' +
+                  '(Content-Security-Policy) strežnika ne dovoli ' +
+                  'WebAssemblyja; dovoliti mora \'wasm-unsafe-eval\'.';
+  const FAILED = STARTS_NOT + 'napaka pri zagonu.';
+
+  let refused = false;
+  let failed = false;
+
+  function fail(text, detail) {
+    if (failed) {
+      return;
+    }
+    failed = true;
+    const loading = document.getElementById('loading');
+    const line = document.getElementById('error');
+    loading.hidden = true;
+    line.textContent = text;
+    line.hidden = false;
+    document.documentElement.dataset.failed = detail || text;
+  }
+
+  // A policy that forbids compiling the wasm reports it here first; the
+  // module's own failure (its abort) follows.
+  document.addEventListener('securitypolicyviolation', (event) => {
+    if (event.blockedURI === 'wasm-eval' || event.blockedURI === 'eval') {
+      refused = true;
+      fail(REFUSED, 'policy');
+    }
+  });
+
+  if (typeof WebAssembly !== 'object' ||
+      typeof WebAssembly.instantiate !== 'function') {
+    fail(NO_WASM, 'no-wasm');
+    return;
+  }
+
+  // The module picks these up when it starts (page.js adds its own).
+  window.Module = {
+    onAbort: (what) => {
+      const reason = String(what === undefined ? '' : what);
+      if (refused || /CompileError|Refused|unsafe-eval|CSP/i.test(reason)) {
+        fail(REFUSED, 'policy');
+      } else if (/fetch|load|404|network|binary/i.test(reason)) {
+        fail(NOT_LOADED, 'download');
+      } else {
+        fail(FAILED, reason);
+      }
+    },
+  };
+
+  window.addEventListener('error', (event) => {
+    if (event.filename && /pelomir\.js/.test(event.filename)) {
+      fail(FAILED, String(event.message));
+    }
+  });
+
+  const script = document.createElement('script');
+  script.src = 'pelomir.js';
+  script.onerror = () => fail(NOT_LOADED, 'download');
+  document.body.appendChild(script);
+})();
