@@ -187,11 +187,22 @@ std::string entry_of_item(std::string_view item, WordFileEncoding encoding) {
   std::string word = apply_small_letter_rule(item);
   switch (encoding) {
     case WordFileEncoding::Own:
-    case WordFileEncoding::Utf8:
-    case WordFileEncoding::Utf16Little:
-    case WordFileEncoding::Utf16Big:
       word = fold_utf8_carons(word);
       break;
+    case WordFileEncoding::Utf8:
+    case WordFileEncoding::Utf16Little:
+    case WordFileEncoding::Utf16Big: {
+      // In UTF-8 a byte past ASCII is part of a character, never a caron
+      // letter of code page 852 on its own; only the 7-bit signs are read.
+      const std::string folded = fold_utf8_carons(word);
+      std::string entry = normalise_letters(folded);
+      for (std::size_t i = 0; i < entry.size(); ++i) {
+        if (static_cast<std::uint8_t>(folded[i]) >= 0x80) {
+          entry[i] = folded[i];
+        }
+      }
+      return entry;
+    }
     case WordFileEncoding::Latin2:
     case WordFileEncoding::Windows1250: {
       const ByteTable& table = encoding == WordFileEncoding::Latin2

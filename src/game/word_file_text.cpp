@@ -63,10 +63,10 @@ std::optional<Utf16Layout> find_utf16(std::string_view head) {
   if (units == 0) {
     return std::nullopt;
   }
-  if (zero_first == 0 && 4 * zero_second >= 3 * units) {
+  if (4 * zero_second >= 3 * units) {
     return Utf16Layout{ByteOrder::Little, false};
   }
-  if (zero_second == 0 && 4 * zero_first >= 3 * units) {
+  if (4 * zero_first >= 3 * units) {
     return Utf16Layout{ByteOrder::Big, false};
   }
   return std::nullopt;

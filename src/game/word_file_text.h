@@ -23,8 +23,8 @@ inline constexpr std::size_t utf16_sniff_bytes = 512;
 
 // UTF-16 when `head`, the file's first bytes, starts with a byte order
 // mark; without one when a zero byte stands in the same place of at least
-// three units of four and never in the other place (no unit is U+0000,
-// which no text holds). Anything else is a file of bytes.
+// three units of four (as in text mostly of ASCII) and no unit is U+0000,
+// which no text holds. Anything else is a file of bytes.
 std::optional<Utf16Layout> find_utf16(std::string_view head);
 
 // UTF-16 into UTF-8, in pieces of any size. What no character ends (a

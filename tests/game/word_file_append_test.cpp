@@ -189,6 +189,31 @@ TEST_F(WordFileAppend, FiftyGamesAtOnceLoseNoWord) {
   EXPECT_EQ(bytes.size(), 10 + 50 * 10u);
 }
 
+// A file saved as "Unicode" takes each word once, all in its UTF-16.
+TEST_F(WordFileAppend, FiftyGamesAtOnceIntoAUtf16FileLoseNoWord) {
+  const auto units = [](std::string_view ascii) {
+    std::string bytes;
+    for (const char c : ascii) {
+      bytes += c;
+      bytes += '\0';
+    }
+    return bytes;
+  };
+  write_words("\xFF\xFE" + units("KRT\r\nVOL"));
+  ASSERT_TRUE(append_all_at_once(word_path(), 50, {}));
+  const std::string bytes = words_on_disk();
+  for (int i = 0; i < 50; ++i) {
+    const std::string line = units("\r\n" + word_number(i) + "\r\n");
+    const std::size_t at = bytes.find(line);
+    EXPECT_NE(at, std::string::npos) << word_number(i);
+    EXPECT_EQ(bytes.find(line, at + 1), std::string::npos) << word_number(i);
+  }
+  EXPECT_EQ(bytes.size(), 2 + 2 * (10 + 50 * 10u));
+  const std::vector<std::string> entries = read_word_entries(bytes);
+  ASSERT_EQ(entries.size(), 52u);
+  EXPECT_EQ(entries[1], "VOL");
+}
+
 TEST_F(WordFileAppend, FiftyGamesCreatingTheFileAtOnceKeepTheListOnce) {
   std::vector<std::string> builtins;
   for (const std::string_view entry : builtin_words()) {
