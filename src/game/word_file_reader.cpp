@@ -253,6 +253,11 @@ std::optional<WordFileEncoding> utf16_encoding(std::string_view head) {
                                             : WordFileEncoding::Utf16Big;
 }
 
+ByteOrder order_of(WordFileEncoding utf16) {
+  return utf16 == WordFileEncoding::Utf16Little ? ByteOrder::Little
+                                                : ByteOrder::Big;
+}
+
 WordFileContents read_contents(ByteStream& in,
                                std::optional<WordFileEncoding> utf16) {
   const bool marked = skip_byte_order_mark(in);
@@ -360,11 +365,11 @@ class DecodedFileBytes {
 }  // namespace
 
 WordFileContents read_word_bytes(std::string_view bytes) {
-  if (const std::optional<Utf16Layout> layout = find_utf16(bytes)) {
-    const std::string text =
-        utf16_to_utf8(bytes.substr(layout->marked ? 2 : 0), layout->order);
+  // The mark of a UTF-16 file comes out as UTF-8's, which is passed over.
+  if (const std::optional<WordFileEncoding> utf16 = utf16_encoding(bytes)) {
+    const std::string text = utf16_to_utf8(bytes, order_of(*utf16));
     ByteStream in(text);
-    return read_contents(in, utf16_encoding(bytes));
+    return read_contents(in, utf16);
   }
   ByteStream in(bytes);
   return read_contents(in, std::nullopt);
@@ -382,17 +387,15 @@ WordFileContents read_open_word_file(int fd, const std::string& path) {
           ? std::max(smallest_read_block_bytes,
                      static_cast<std::size_t>(status.st_size) + 1)
           : read_block_bytes;
-  if (const std::optional<Utf16Layout> layout = find_utf16(head)) {
-    // A piece of UTF-16 grows by half as UTF-8 at most, so the stream's
-    // block holds a decoded piece of two thirds of its size.
+  if (const std::optional<WordFileEncoding> utf16 = utf16_encoding(head)) {
     ByteStream in(
-        [decoded = DecodedFileBytes(FileBytes(fd, path, layout->marked ? 2 : 0),
-                                    layout->order, block_bytes / 3 * 2)](
-            char* buffer, std::size_t size) mutable {
+        [decoded = DecodedFileBytes(FileBytes(fd, path, 0), order_of(*utf16),
+                                    block_bytes)](char* buffer,
+                                                  std::size_t size) mutable {
           return decoded.fill(buffer, size);
         },
         block_bytes);
-    return read_contents(in, utf16_encoding(head));
+    return read_contents(in, utf16);
   }
   ByteStream in(
       [file = FileBytes(fd, path, 0)](char* buffer, std::size_t size) mutable {

@@ -156,8 +156,7 @@ AppendPlace find_append_place(int fd, const std::string& path,
     const std::size_t whole =
         static_cast<std::size_t>(got) / units.bytes * units.bytes;
     if (whole == 0) {
-      place.cut_unit = true;  // a last byte that is half a unit
-      break;
+      break;  // a last byte that is half a unit
     }
     std::size_t stop = whole;
     if (units.bytes == 1) {
@@ -195,7 +194,7 @@ AppendPlace find_append_place(int fd, const std::string& path,
   place.size = std::max(status.st_size, found ? place.offset + 1 : offset);
   if (!found) {
     place.offset = place.size;
-    place.cut_unit = place.cut_unit || place.size % units.bytes != 0;
+    place.cut_unit = place.size % static_cast<off_t>(units.bytes) != 0;
   }
   place.early_ctrl_z =
       found && place.offset + static_cast<off_t>(units.bytes) < place.size;

@@ -325,6 +325,18 @@ TEST_F(InjectedWrites, FailurePartOfTheWayPutsTheFileBack) {
   }
 }
 
+// A UTF-16 file's last Ctrl-Z is a unit of two bytes: a line that fails
+// after one, two or three of its bytes leaves both bytes as they were.
+TEST_F(InjectedWrites, FailedAppendPutsAUtf16CtrlZBackWhole) {
+  const std::string before("\xFF\xFEK\0R\0T\0\r\0\n\0\x1a\0", 14);
+  for (const int budget : {1, 2, 3}) {
+    write_words(before);
+    write_budget = budget;
+    EXPECT_TRUE(append_failing("zOGA")) << budget;  // Z with caron: 7D 01
+    EXPECT_TRUE(words_on_disk() == before) << "budget " << budget;
+  }
+}
+
 // Puts another file in the word file's place, then fails.
 std::string replacement_path;
 std::string replaced_path;

@@ -100,6 +100,8 @@ const Utf16Case utf16_cases[] = {
      le("\xC5\xA0OLA\r\n\xC5\xBD"
         "ABA\r\n"),
      true, ByteOrder::Little, false},
+    {"three_zeros_in_four", le("\xC4\x8CKRT"), true, ByteOrder::Little, false},
+    {"three_zeros_in_four_big", be("\xC4\x8CKRT"), true, ByteOrder::Big, false},
     {"too_few_zeros",
      le("\xC4\x8C\xC5\xA0\xC5\xBD"
         "A"),
