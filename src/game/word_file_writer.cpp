@@ -446,8 +446,8 @@ AppendOutcome append_word_line(
   }
   const std::string& bytes = *spelt;
   const auto shift = static_cast<off_t>(bytes.size());
-  const std::string ctrl_z_unit =
-      *spell_in_encoding(std::string(1, ctrl_z), encoding);
+  std::string ctrl_z_unit(units.bytes, '\0');
+  ctrl_z_unit[units.order == ByteOrder::Little ? 0 : units.bytes - 1] = ctrl_z;
 
   Copy copy;
   copy.done_from = place.size;
