@@ -44,19 +44,39 @@ struct RawItem {
   bool cut = false;  // longer than word_entry_byte_limit; the rest dropped
 };
 
-// How the caron letters of a whole file are spelt beyond the game's own
-// ways (letter code, 7-bit national variant, code page 852, UTF-8).
-enum class WordFileEncoding { Own, Latin2, Windows1250 };
+// The encoding of a whole word file: how its caron letters are read, and
+// the one an own word is appended in. Own is the game's ways (letter code,
+// 7-bit national variant, code page 852) and plain ASCII; Utf8 a file that
+// holds UTF-8 beyond ASCII or starts with its mark (both read their UTF-8
+// caron letters alike); UTF-16 files are read as the UTF-8 of their text.
+enum class WordFileEncoding {
+  Own,
+  Utf8,
+  Latin2,
+  Windows1250,
+  Utf16Little,
+  Utf16Big
+};
 
-// Chooses once for the whole file: a file that is not UTF-8, holds none of
-// the bytes that are caron letters only in code page 852, and holds caron
-// letters of ISO-8859-2 or Windows-1250 is read in that encoding.
+// Chooses once for the whole file of bytes: a file that is not UTF-8,
+// holds none of the bytes that are caron letters only in code page 852,
+// and holds caron letters of ISO-8859-2 or Windows-1250 is read in that
+// encoding; UTF-8 beyond ASCII (or after its mark) is Utf8.
 WordFileEncoding choose_encoding(std::span<const RawItem> items,
                                  bool byte_order_mark);
 
 // The entry an item gives in the letter code. Small c, s and z are caron
 // letters only in an item with no other small letter.
 std::string entry_of_item(std::string_view item, WordFileEncoding encoding);
+
+// Text in the letter code (c, s and z the caron letters, other bytes code
+// page 852) as a file in `encoding` holds it; nothing when the encoding
+// has no character for one of its characters. Own gives it as it is.
+std::optional<std::string> spell_in_encoding(std::string_view text,
+                                             WordFileEncoding encoding);
+
+// The name of an encoding, for messages.
+const char* encoding_name(WordFileEncoding encoding);
 
 // What a word file gives: its entries in the letter code and what a
 // player should hear about them.
@@ -74,16 +94,33 @@ WordFileContents read_word_bytes(std::string_view bytes);
 // file after all. A file that cannot be opened or read ends the program.
 std::optional<WordFileContents> read_word_file(const std::string& path);
 
-// Writes `word` and CR LF at the file's first Ctrl-Z or at its end (with a
-// CR LF first when the last line has no line end) under an exclusive lock
-// on the file, and flushes it to the disk. What followed an early Ctrl-Z
-// is moved behind the new line; a Ctrl-Z that is the last byte is written
-// over. A missing file is created; a file that is empty under the lock
-// (made just now, or there but empty) holds first the lines of
+// The contents of the word file open at `fd`, read from its start without
+// moving the file's offset (the append reads it so under its lock).
+WordFileContents read_open_word_file(int fd, const std::string& path);
+
+// What an append did: wrote the line, or left the file as it was because
+// the file's encoding has no character for one of the word's, or because
+// the UTF-16 file ends in half a unit (a line behind it would not read).
+struct AppendOutcome {
+  enum Kind { Written, CannotHold, CutCharacterAtEnd } kind = Written;
+  WordFileEncoding encoding = WordFileEncoding::Own;
+};
+
+// Writes `word` and a line end at the file's first Ctrl-Z or at its end
+// (with a line end first when the last line has none) under an exclusive
+// lock on the file, and flushes it to the disk. The line is spelt in the
+// encoding the file reads in under the lock (UTF-16 in its byte order, no
+// second mark); a file in the game's own spellings and a new one get the
+// word in the letter code and CR LF, the others LF where the file's line
+// ends are LF alone. What followed an early Ctrl-Z is moved behind the
+// new line; a Ctrl-Z that is the last character is written over. A
+// missing file is created; a file that is empty under the lock (made just
+// now, or there but empty) holds first the lines of
 // `first_lines_when_empty`. On a failure the file is put back as it was
 // and the program ends.
-void append_word_line(const std::string& path, std::string_view word,
-                      std::span<const std::string> first_lines_when_empty);
+AppendOutcome append_word_line(
+    const std::string& path, std::string_view word,
+    std::span<const std::string> first_lines_when_empty);
 
 // The positioned write the append uses; tests put one in its place that
 // writes short or fails part of the way. Returns the one it replaces.

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Reading the word file: the item syntax (blanks, quotes, commas, line
 // ends, tabs, Ctrl-Z) over blocks of the file, a bounded read of hostile
-// files, and the entries with what is worth telling about them.
+// files, and the entries with what is worth telling about them. A UTF-16
+// file is decoded into UTF-8 on the way, so the same syntax reads it.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "game/word_file.h"
+#include "game/word_file_text.h"
 #include "game/word_list.h"
 #include "services/program_end.h"
 
@@ -241,7 +243,23 @@ bool holds_untypeable(std::string_view entry) {
   });
 }
 
-WordFileContents read_contents(ByteStream& in) {
+// The encoding of a UTF-16 file, read as the UTF-8 of its text.
+std::optional<WordFileEncoding> utf16_encoding(std::string_view head) {
+  const std::optional<Utf16Layout> layout = find_utf16(head);
+  if (!layout) {
+    return std::nullopt;
+  }
+  return layout->order == ByteOrder::Little ? WordFileEncoding::Utf16Little
+                                            : WordFileEncoding::Utf16Big;
+}
+
+ByteOrder order_of(WordFileEncoding utf16) {
+  return utf16 == WordFileEncoding::Utf16Little ? ByteOrder::Little
+                                                : ByteOrder::Big;
+}
+
+WordFileContents read_contents(ByteStream& in,
+                               std::optional<WordFileEncoding> utf16) {
   const bool marked = skip_byte_order_mark(in);
   std::vector<RawItem> items;
   while (items.size() < static_cast<std::size_t>(word_file_load_limit) &&
@@ -253,7 +271,7 @@ WordFileContents read_contents(ByteStream& in) {
     items.push_back(std::move(*item));
   }
   WordFileContents contents;
-  contents.encoding = choose_encoding(items, marked);
+  contents.encoding = utf16 ? *utf16 : choose_encoding(items, marked);
   contents.entries.reserve(items.size());
   for (const RawItem& item : items) {
     contents.entries.push_back(entry_of_item(item.bytes, contents.encoding));
@@ -285,11 +303,106 @@ WordFileContents read_contents(ByteStream& in) {
   fatal_error(error_device_io, "Napaka naprave pri branju datoteke " + path);
 }
 
+// The bytes of an open file from `offset` on, as ByteStream fills them.
+class FileBytes {
+ public:
+  FileBytes(int fd, const std::string& path, off_t offset)
+      : fd_(fd), path_(path), offset_(offset) {}
+
+  std::size_t fill(char* buffer, std::size_t size) {
+    for (;;) {
+      const ssize_t got = ::pread(fd_, buffer, size, offset_);
+      if (got >= 0) {
+        offset_ += got;
+        return static_cast<std::size_t>(got);
+      }
+      if (errno != EINTR) {
+        reading_failed(errno, path_);
+      }
+    }
+  }
+
+ private:
+  int fd_;
+  const std::string& path_;
+  off_t offset_;
+};
+
+// A UTF-16 file's bytes as the UTF-8 of its text, as ByteStream fills
+// them: a piece of the file is decoded only when the last one is used up.
+class DecodedFileBytes {
+ public:
+  DecodedFileBytes(FileBytes file, ByteOrder order, std::size_t block_bytes)
+      : file_(file), decoder_(order), raw_(block_bytes) {}
+
+  std::size_t fill(char* buffer, std::size_t size) {
+    while (taken_ == decoded_.size() && !ended_) {
+      decoded_.clear();
+      taken_ = 0;
+      const std::size_t got = file_.fill(raw_.data(), raw_.size());
+      if (got == 0) {
+        decoder_.finish(decoded_);
+        ended_ = true;
+      } else {
+        decoder_.decode(std::string_view(raw_.data(), got), decoded_);
+      }
+    }
+    const std::size_t count = std::min(size, decoded_.size() - taken_);
+    std::memcpy(buffer, decoded_.data() + taken_, count);
+    taken_ += count;
+    return count;
+  }
+
+ private:
+  FileBytes file_;
+  Utf16Decoder decoder_;
+  std::vector<char> raw_;
+  std::string decoded_;
+  std::size_t taken_ = 0;
+  bool ended_ = false;
+};
+
 }  // namespace
 
 WordFileContents read_word_bytes(std::string_view bytes) {
+  // The mark of a UTF-16 file comes out as UTF-8's, which is passed over.
+  if (const std::optional<WordFileEncoding> utf16 = utf16_encoding(bytes)) {
+    const std::string text = utf16_to_utf8(bytes, order_of(*utf16));
+    ByteStream in(text);
+    return read_contents(in, utf16);
+  }
   ByteStream in(bytes);
-  return read_contents(in);
+  return read_contents(in, std::nullopt);
+}
+
+WordFileContents read_open_word_file(int fd, const std::string& path) {
+  struct stat status {};
+  if (::fstat(fd, &status) != 0) {
+    reading_failed(errno, path);
+  }
+  std::string head(utf16_sniff_bytes, '\0');
+  head.resize(FileBytes(fd, path, 0).fill(head.data(), head.size()));
+  const std::size_t block_bytes =
+      status.st_size < static_cast<off_t>(read_block_bytes)
+          ? std::max(smallest_read_block_bytes,
+                     static_cast<std::size_t>(status.st_size) + 1)
+          : read_block_bytes;
+  if (const std::optional<WordFileEncoding> utf16 = utf16_encoding(head)) {
+    ByteStream in(
+        [decoded = DecodedFileBytes(FileBytes(fd, path, 0), order_of(*utf16),
+                                    block_bytes)](char* buffer,
+                                                  std::size_t size) mutable {
+          return decoded.fill(buffer, size);
+        },
+        block_bytes);
+    return read_contents(in, utf16);
+  }
+  ByteStream in(
+      [file = FileBytes(fd, path, 0)](char* buffer, std::size_t size) mutable {
+        return file.fill(buffer, size);
+      },
+      block_bytes);
+  return read_contents(in, std::nullopt);
 }
 
 std::vector<std::string> read_word_entries(std::string_view bytes) {
@@ -333,25 +446,7 @@ std::optional<WordFileContents> read_word_file(const std::string& path) {
     return std::nullopt;
   }
   (void)::posix_fadvise(file.fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-  const std::size_t block_bytes =
-      status.st_size < static_cast<off_t>(read_block_bytes)
-          ? std::max(smallest_read_block_bytes,
-                     static_cast<std::size_t>(status.st_size) + 1)
-          : read_block_bytes;
-  ByteStream in(
-      [&](char* buffer, std::size_t size) -> std::size_t {
-        for (;;) {
-          const ssize_t got = ::read(file.fd, buffer, size);
-          if (got >= 0) {
-            return static_cast<std::size_t>(got);
-          }
-          if (errno != EINTR) {
-            reading_failed(errno, path);
-          }
-        }
-      },
-      block_bytes);
-  return read_contents(in);
+  return read_open_word_file(file.fd, path);
 }
 
 }  // namespace pelomir

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // How the items of a word file are spelt: which encoding the whole file
 // uses for its caron letters, the small-letter rule, and turning one item
-// into an entry in the letter code. The reader hands its raw items here.
+// into an entry in the letter code. The reader hands its raw items here;
+// the writer spells an own word back in the file's encoding from here.
+#include <iconv.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -9,7 +12,9 @@
 #include <string_view>
 
 #include "game/word_file.h"
+#include "game/word_file_text.h"
 #include "game/word_list.h"
+#include "machine/code_page.h"
 
 namespace pelomir {
 namespace {
@@ -146,9 +151,10 @@ std::string apply_small_letter_rule(std::string_view item) {
 WordFileEncoding choose_encoding(std::span<const RawItem> items,
                                  bool byte_order_mark) {
   if (byte_order_mark) {
-    return WordFileEncoding::Own;
+    return WordFileEncoding::Utf8;
   }
   bool utf8 = true;
+  bool beyond_ascii = false;
   bool legacy_carons = false;
   bool c1_bytes = false;  // 80 to 9F: no letters in ISO-8859-2
   for (const RawItem& item : items) {
@@ -157,6 +163,10 @@ WordFileEncoding choose_encoding(std::span<const RawItem> items,
       return WordFileEncoding::Own;
     }
     utf8 = utf8 && is_utf8(bytes, item.cut);
+    beyond_ascii =
+        beyond_ascii || std::any_of(bytes.begin(), bytes.end(), [](char c) {
+          return static_cast<std::uint8_t>(c) >= 0x80;
+        });
     legacy_carons = legacy_carons || holds_any(bytes, latin2_carons) ||
                     holds_any(bytes, windows1250_carons);
     c1_bytes = c1_bytes || std::any_of(bytes.begin(), bytes.end(), [](char c) {
@@ -164,7 +174,10 @@ WordFileEncoding choose_encoding(std::span<const RawItem> items,
                  return b >= 0x80 && b <= 0x9F;
                });
   }
-  if (utf8 || !legacy_carons) {
+  if (utf8) {
+    return beyond_ascii ? WordFileEncoding::Utf8 : WordFileEncoding::Own;
+  }
+  if (!legacy_carons) {
     return WordFileEncoding::Own;
   }
   return c1_bytes ? WordFileEncoding::Windows1250 : WordFileEncoding::Latin2;
@@ -176,6 +189,20 @@ std::string entry_of_item(std::string_view item, WordFileEncoding encoding) {
     case WordFileEncoding::Own:
       word = fold_utf8_carons(word);
       break;
+    case WordFileEncoding::Utf8:
+    case WordFileEncoding::Utf16Little:
+    case WordFileEncoding::Utf16Big: {
+      // In UTF-8 a byte past ASCII is part of a character, never a caron
+      // letter of code page 852 on its own; only the 7-bit signs are read.
+      const std::string folded = fold_utf8_carons(word);
+      std::string entry = normalise_letters(folded);
+      for (std::size_t i = 0; i < entry.size(); ++i) {
+        if (static_cast<std::uint8_t>(folded[i]) >= 0x80) {
+          entry[i] = folded[i];
+        }
+      }
+      return entry;
+    }
     case WordFileEncoding::Latin2:
     case WordFileEncoding::Windows1250: {
       const ByteTable& table = encoding == WordFileEncoding::Latin2
@@ -188,6 +215,71 @@ std::string entry_of_item(std::string_view item, WordFileEncoding encoding) {
     }
   }
   return normalise_letters(word);
+}
+
+std::optional<std::string> spell_in_encoding(std::string_view text,
+                                             WordFileEncoding encoding) {
+  if (encoding == WordFileEncoding::Own) {
+    return std::string(text);
+  }
+  std::string utf8;
+  for (const char c : text) {
+    utf8 += c == 'c'   ? "\xC4\x8C"
+            : c == 's' ? "\xC5\xA0"
+            : c == 'z'
+                ? "\xC5\xBD"
+                : utf8_encode(cp852_to_unicode(static_cast<std::uint8_t>(c)));
+  }
+  switch (encoding) {
+    case WordFileEncoding::Own:
+    case WordFileEncoding::Utf8:
+      return utf8;
+    case WordFileEncoding::Utf16Little:
+      return utf8_to_utf16(utf8, ByteOrder::Little);
+    case WordFileEncoding::Utf16Big:
+      return utf8_to_utf16(utf8, ByteOrder::Big);
+    case WordFileEncoding::Latin2:
+    case WordFileEncoding::Windows1250:
+      break;
+  }
+  // The C library's converter knows both tables whole. A character they
+  // lack is an error in one C library and a '*' counted as irreversible
+  // in another: either way the word does not go in.
+  const iconv_t converter = ::iconv_open(encoding_name(encoding), "UTF-8");
+  if (converter == reinterpret_cast<iconv_t>(-1)) {
+    return std::nullopt;
+  }
+  std::string out(utf8.size(), '\0');
+  char* in_at = utf8.data();
+  std::size_t in_left = utf8.size();
+  char* out_at = out.data();
+  std::size_t out_left = out.size();
+  const std::size_t result =
+      ::iconv(converter, &in_at, &in_left, &out_at, &out_left);
+  ::iconv_close(converter);
+  if (result != 0 || in_left != 0) {
+    return std::nullopt;
+  }
+  out.resize(out.size() - out_left);
+  return out;
+}
+
+const char* encoding_name(WordFileEncoding encoding) {
+  switch (encoding) {
+    case WordFileEncoding::Own:
+      break;
+    case WordFileEncoding::Utf8:
+      return "UTF-8";
+    case WordFileEncoding::Latin2:
+      return "ISO-8859-2";
+    case WordFileEncoding::Windows1250:
+      return "WINDOWS-1250";
+    case WordFileEncoding::Utf16Little:
+      return "UTF-16LE";
+    case WordFileEncoding::Utf16Big:
+      return "UTF-16BE";
+  }
+  return "CP852";
 }
 
 }  // namespace pelomir

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// Appending an own word to the word file under an exclusive lock: one CR
-// LF line at the first Ctrl-Z or at the end, what followed an early Ctrl-Z
-// moved behind it in bounded blocks, flushed to the disk, and the file put
-// back as it was when any step fails.
+// Appending an own word to the word file under an exclusive lock: one
+// line at the first Ctrl-Z or at the end, in the encoding and line ends
+// the file is read in, what followed an early Ctrl-Z moved behind it in
+// bounded blocks, flushed to the disk, and the file put back as it was
+// when any step fails.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "game/word_file.h"
+#include "game/word_file_text.h"
 #include "machine/machine.h"
 #include "services/program_end.h"
 
@@ -105,21 +107,42 @@ int write_fully(int fd, const char* data, std::size_t size, off_t offset) {
   return 0;
 }
 
+// How the file's text is laid out in bytes: one a character, or UTF-16
+// units of two in either order.
+struct TextUnits {
+  std::size_t bytes = 1;
+  ByteOrder order = ByteOrder::Little;
+
+  unsigned at(const char* p) const {
+    const auto first = static_cast<unsigned char>(p[0]);
+    if (bytes == 1) {
+      return first;
+    }
+    const auto second = static_cast<unsigned char>(p[1]);
+    return order == ByteOrder::Little ? first | (second << 8)
+                                      : (first << 8) | second;
+  }
+};
+
 // Where the new line goes: the first Ctrl-Z (reading stops there) or the
-// end of the file.
+// end of the file; in a UTF-16 file a Ctrl-Z is a whole unit.
 struct AppendPlace {
   off_t offset = 0;
   bool line_ended = true;     // the text before `offset` ends with a line end
   bool early_ctrl_z = false;  // a Ctrl-Z with bytes after it
   off_t size = 0;
+  bool lf_alone = false;  // the text's line ends are LF without a CR
+  bool cut_unit = false;  // UTF-16 that ends in half a unit
 };
 
-AppendPlace find_append_place(int fd, const std::string& path) {
+AppendPlace find_append_place(int fd, const std::string& path,
+                              const TextUnits& units, off_t text_start) {
   AppendPlace place;
   std::vector<char> buffer(word_file_move_block_bytes);
-  std::string head;  // the first bytes, to tell a lone byte order mark
-  char last = '\n';
+  unsigned last = '\n';
   bool found = false;
+  bool cr = false;
+  bool lf = false;
   off_t offset = 0;
   for (;;) {
     const ssize_t got = read_at(fd, buffer.data(), buffer.size(), offset);
@@ -130,22 +153,39 @@ AppendPlace find_append_place(int fd, const std::string& path) {
     if (got == 0) {
       break;
     }
-    const std::string_view chunk(buffer.data(), static_cast<std::size_t>(got));
-    if (head.size() < byte_order_mark.size()) {
-      head += chunk.substr(0, byte_order_mark.size() - head.size());
+    const std::size_t whole =
+        static_cast<std::size_t>(got) / units.bytes * units.bytes;
+    if (whole == 0) {
+      break;  // a last byte that is half a unit
     }
-    const std::size_t stop = chunk.find(ctrl_z);
-    if (stop == std::string_view::npos) {
-      last = chunk.back();
-      offset += got;
-      continue;
+    std::size_t stop = whole;
+    if (units.bytes == 1) {
+      const std::string_view chunk(buffer.data(), whole);
+      stop = std::min(chunk.find(ctrl_z), whole);
+      const std::string_view text = chunk.substr(0, stop);
+      cr = cr || text.find('\r') != std::string_view::npos;
+      lf = lf || text.find('\n') != std::string_view::npos;
+      if (stop > 0) {
+        last = static_cast<unsigned char>(text.back());
+      }
+    } else {
+      for (std::size_t i = 0; i < whole; i += units.bytes) {
+        const unsigned unit = units.at(buffer.data() + i);
+        if (unit == static_cast<unsigned>(ctrl_z)) {
+          stop = i;
+          break;
+        }
+        cr = cr || unit == '\r';
+        lf = lf || unit == '\n';
+        last = unit;
+      }
     }
-    found = true;
-    place.offset = offset + static_cast<off_t>(stop);
-    if (stop > 0) {
-      last = chunk[stop - 1];
+    if (stop < whole) {
+      found = true;
+      place.offset = offset + static_cast<off_t>(stop);
+      break;
     }
-    break;
+    offset += static_cast<off_t>(whole);
   }
   struct stat status {};
   if (::fstat(fd, &status) != 0) {
@@ -154,13 +194,12 @@ AppendPlace find_append_place(int fd, const std::string& path) {
   place.size = std::max(status.st_size, found ? place.offset + 1 : offset);
   if (!found) {
     place.offset = place.size;
+    place.cut_unit = place.size % static_cast<off_t>(units.bytes) != 0;
   }
-  place.early_ctrl_z = found && place.offset + 1 < place.size;
-  const bool only_mark =
-      place.offset == static_cast<off_t>(byte_order_mark.size()) &&
-      head == byte_order_mark;
-  place.line_ended =
-      place.offset == 0 || only_mark || last == '\n' || last == '\r';
+  place.early_ctrl_z =
+      found && place.offset + static_cast<off_t>(units.bytes) < place.size;
+  place.line_ended = place.offset <= text_start || last == '\n' || last == '\r';
+  place.lf_alone = lf && !cr;
   return place;
 }
 
@@ -235,7 +274,8 @@ void copy_down(int fd, off_t from, off_t to, off_t size) {
 
 // The file as it was: what was moved up goes back down, the byte at the
 // write place comes back, and the old length.
-void put_back(int fd, const AppendPlace& place, off_t shift, const Copy& copy) {
+void put_back(int fd, const AppendPlace& place, off_t shift, const Copy& copy,
+              std::string_view ctrl_z_unit) {
   if (place.early_ctrl_z) {
     const off_t tail_end = place.size;
     copy_down(fd, copy.done_from + shift, copy.done_from,
@@ -245,8 +285,8 @@ void put_back(int fd, const AppendPlace& place, off_t shift, const Copy& copy) {
                         copy.pending_at);
     }
   } else if (place.offset < place.size) {
-    const char mark = ctrl_z;  // the Ctrl-Z that was the last byte
-    (void)write_fully(fd, &mark, 1, place.offset);
+    // The Ctrl-Z that was the last character.
+    (void)write_fully(fd, ctrl_z_unit.data(), ctrl_z_unit.size(), place.offset);
   }
   (void)::ftruncate(fd, place.size);
 }
@@ -349,32 +389,65 @@ WriteAtFunction replace_word_file_write(WriteAtFunction replacement) {
   return previous;
 }
 
-void append_word_line(const std::string& path, std::string_view word,
-                      std::span<const std::string> first_lines_when_empty) {
+AppendOutcome append_word_line(
+    const std::string& path, std::string_view word,
+    std::span<const std::string> first_lines_when_empty) {
   const LockedFile locked = open_locked(path);
   FileDescriptor file(locked.fd);
   if ((locked.status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
     fatal_error(error_permission_denied,
                 "Datoteka " + path + " je samo za branje");
   }
-  const AppendPlace place = find_append_place(file.fd, path);
+  // The file as it is now, under the lock, decides: another game or an
+  // editor may have written it since this game read it.
+  const WordFileEncoding encoding = read_open_word_file(file.fd, path).encoding;
+  std::string head(utf16_sniff_bytes, '\0');
+  const ssize_t head_bytes = read_at(file.fd, head.data(), head.size(), 0);
+  head.resize(head_bytes > 0 ? static_cast<std::size_t>(head_bytes) : 0);
+  TextUnits units;
+  off_t text_start = head.starts_with(byte_order_mark)
+                         ? static_cast<off_t>(byte_order_mark.size())
+                         : 0;
+  if (encoding == WordFileEncoding::Utf16Little ||
+      encoding == WordFileEncoding::Utf16Big) {
+    const std::optional<Utf16Layout> layout = find_utf16(head);
+    units.bytes = 2;
+    units.order = encoding == WordFileEncoding::Utf16Little ? ByteOrder::Little
+                                                            : ByteOrder::Big;
+    text_start = layout && layout->marked ? 2 : 0;
+  }
+  const AppendPlace place = find_append_place(file.fd, path, units, text_start);
+  if (place.cut_unit) {
+    return AppendOutcome{AppendOutcome::CutCharacterAtEnd, encoding};
+  }
 
-  std::string bytes;
+  // The game's own files keep the CR LF they always had; a file in
+  // another encoding keeps its own line ends too.
+  const std::string_view line =
+      encoding != WordFileEncoding::Own && place.lf_alone ? "\n" : line_end;
+  std::string text;
   if (!place.line_ended) {
-    bytes += line_end;
+    text += line;
   }
   // Whether this append made the file or found it empty under the lock
   // (another game made it a moment ago), the lines go first: the file
   // then holds what the run played, in its order, once.
   if (place.size == 0) {
-    for (const std::string& line : first_lines_when_empty) {
-      bytes += line;
-      bytes += line_end;
+    for (const std::string& first : first_lines_when_empty) {
+      text += first;
+      text += line;
     }
   }
-  bytes += word;
-  bytes += line_end;
+  text += word;
+  text += line;
+  const std::optional<std::string> spelt = spell_in_encoding(text, encoding);
+  if (!spelt) {
+    return AppendOutcome{AppendOutcome::CannotHold, encoding};
+  }
+  const std::string& bytes = *spelt;
   const auto shift = static_cast<off_t>(bytes.size());
+  std::string ctrl_z_unit(units.bytes, '\0');
+  ctrl_z_unit[units.order == ByteOrder::Little ? 0 : units.bytes - 1] = ctrl_z;
 
   Copy copy;
   copy.done_from = place.size;
@@ -391,7 +464,7 @@ void append_word_line(const std::string& path, std::string_view word,
     error = errno == ENOSPC || errno == EDQUOT ? errno : EIO;
   }
   if (error != 0) {
-    put_back(file.fd, place, shift, copy);
+    put_back(file.fd, place, shift, copy, ctrl_z_unit);
     remove_if_ours(path, locked);
     writing_failed(error, path);
   }
@@ -401,6 +474,7 @@ void append_word_line(const std::string& path, std::string_view word,
   if (::close(fd) != 0 && errno != EINTR) {
     writing_failed(EIO, path);
   }
+  return AppendOutcome{AppendOutcome::Written, encoding};
 }
 
 void keep_appended_word_file(Machine& machine, const std::string& path) {

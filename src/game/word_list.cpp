@@ -5,6 +5,7 @@
 #include "game/word_list.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <span>
 
 #include "game/word_file.h"
@@ -61,6 +62,35 @@ std::string unplayable_notice(const std::string& path) {
          '\n';
 }
 
+// A message of ours with its blanks filled in, in the user's language.
+std::string filled(const char* format, const std::string& first,
+                   const std::string& second, const std::string& third) {
+  const int size = std::snprintf(nullptr, 0, format, first.c_str(),
+                                 second.c_str(), third.c_str());
+  std::string text(static_cast<std::size_t>(std::max(size, 0)), '\0');
+  std::snprintf(text.data(), text.size() + 1, format, first.c_str(),
+                second.c_str(), third.c_str());
+  return text;
+}
+
+// Why an own word stays out of the file, for standard error.
+std::string unwritten_notice(const std::string& path, const std::string& word,
+                             const AppendOutcome& outcome) {
+  const std::string shown =
+      spell_in_encoding(word, WordFileEncoding::Utf8).value_or(word);
+  const std::string encoding = encoding_name(outcome.encoding);
+  if (outcome.kind == AppendOutcome::CutCharacterAtEnd) {
+    return filled(_("%s: the word %s is played but not written: the file "
+                    "ends in half a %s character, and a line behind it "
+                    "would not read\n"),
+                  path, shown, encoding);
+  }
+  return filled(_("%s: the word %s is played but not written: the file's "
+                  "encoding, %s, has no character for one of its "
+                  "letters\n"),
+                path, shown, encoding);
+}
+
 }  // namespace
 
 void load_word_list(System& system, WordList& words) {
@@ -109,7 +139,12 @@ AddWordOutcome add_word(WordList& words, const std::string& word) {
             ? std::span<const std::string>()
             : std::span<const std::string>(words.entries)
                   .subspan(1, static_cast<std::size_t>(words.word_count));
-    append_word_line(words.file_path, word, held);
+    const AppendOutcome outcome = append_word_line(words.file_path, word, held);
+    if (outcome.kind != AppendOutcome::Written) {
+      std::fputs(unwritten_notice(words.file_path, word, outcome).c_str(),
+                 stderr);
+      std::fflush(stderr);
+    }
   }
   ++words.word_count;
   words.entries[static_cast<std::size_t>(words.word_count)] = word;

@@ -189,6 +189,31 @@ TEST_F(WordFileAppend, FiftyGamesAtOnceLoseNoWord) {
   EXPECT_EQ(bytes.size(), 10 + 50 * 10u);
 }
 
+// A file saved as "Unicode" takes each word once, all in its UTF-16.
+TEST_F(WordFileAppend, FiftyGamesAtOnceIntoAUtf16FileLoseNoWord) {
+  const auto units = [](std::string_view ascii) {
+    std::string bytes;
+    for (const char c : ascii) {
+      bytes += c;
+      bytes += '\0';
+    }
+    return bytes;
+  };
+  write_words("\xFF\xFE" + units("KRT\r\nVOL"));
+  ASSERT_TRUE(append_all_at_once(word_path(), 50, {}));
+  const std::string bytes = words_on_disk();
+  for (int i = 0; i < 50; ++i) {
+    const std::string line = units("\r\n" + word_number(i) + "\r\n");
+    const std::size_t at = bytes.find(line);
+    EXPECT_NE(at, std::string::npos) << word_number(i);
+    EXPECT_EQ(bytes.find(line, at + 1), std::string::npos) << word_number(i);
+  }
+  EXPECT_EQ(bytes.size(), 2 + 2 * (10 + 50 * 10u));
+  const std::vector<std::string> entries = read_word_entries(bytes);
+  ASSERT_EQ(entries.size(), 52u);
+  EXPECT_EQ(entries[1], "VOL");
+}
+
 TEST_F(WordFileAppend, FiftyGamesCreatingTheFileAtOnceKeepTheListOnce) {
   std::vector<std::string> builtins;
   for (const std::string_view entry : builtin_words()) {
@@ -297,6 +322,18 @@ TEST_F(InjectedWrites, FailurePartOfTheWayPutsTheFileBack) {
       EXPECT_NE(end->message.find(word_path()), std::string::npos);
       EXPECT_TRUE(words_on_disk() == before) << "budget " << budget;
     }
+  }
+}
+
+// A UTF-16 file's last Ctrl-Z is a unit of two bytes: a line that fails
+// after one, two or three of its bytes leaves both bytes as they were.
+TEST_F(InjectedWrites, FailedAppendPutsAUtf16CtrlZBackWhole) {
+  const std::string before("\xFF\xFEK\0R\0T\0\r\0\n\0\x1a\0", 14);
+  for (const int budget : {1, 2, 3}) {
+    write_words(before);
+    write_budget = budget;
+    EXPECT_TRUE(append_failing("zOGA")) << budget;  // Z with caron: 7D 01
+    EXPECT_TRUE(words_on_disk() == before) << "budget " << budget;
   }
 }
 

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -398,6 +399,8 @@ const AppendCase append_cases[] = {
     {"line_end", "ABC\r\n", "ABC\r\nXYZ\r\n"},
     {"no_line_end", "ABC", "ABC\r\nXYZ\r\n"},
     {"lone_lf", "ABC\n", "ABC\nXYZ\r\n"},
+    // A lone CR ends the line too: no empty line, no empty entry.
+    {"lone_cr", "ABC\r", "ABC\rXYZ\r\n"},
     {"empty", "", "XYZ\r\n"},
     {"byte_order_mark_only", "\xEF\xBB\xBF", "\xEF\xBB\xBFXYZ\r\n"},
     {"ctrl_z_at_end", "ABC\r\n\x1a", "ABC\r\nXYZ\r\n"},
@@ -418,6 +421,7 @@ TEST_P(AddWordBytes, LeaveTheFileReadingBackBothWords) {
   const Entries back = read_word_entries(words_on_disk());
   ASSERT_FALSE(back.empty());
   EXPECT_EQ(back.back(), "XYZ");
+  EXPECT_EQ(std::count(back.begin(), back.end(), ""), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, AddWordBytes, ::testing::ValuesIn(append_cases),
