@@ -15,13 +15,15 @@
 #include <nlohmann/json.hpp>
 
 #include "game/game.h"
+#include "game/round_events.h"
 #include "machine/code_page.h"
 #include "machine/square_wave.h"
-#include "replay/output_file.h"
-#include "replay/wav_file.h"
 #include "platform/virtual/virtual_machine.h"
+#include "replay/event_report.h"
+#include "replay/output_file.h"
 #include "replay/replay_script.h"
 #include "replay/screenshot.h"
+#include "replay/wav_file.h"
 #include "services/program_end.h"
 #include "services/system.h"
 
@@ -115,8 +117,16 @@ RunEnd run_game_on(Game& game) {
 // hundred thousand, are written straight into the text, not built up as
 // JSON objects first: their part of the line is the same, the memory a
 // tenth.
+// The round's events as they happened, with their moment in simulated
+// seconds since the run began.
+struct HeardEvent {
+  double at = 0.0;
+  RoundEvent event;
+};
+
 std::string report_of(const VirtualMachine& vm, Game& game, const RunEnd& end,
-                      std::uint64_t now_fast_tick) {
+                      std::uint64_t now_fast_tick,
+                      const std::vector<HeardEvent>& heard) {
   nlohmann::ordered_json report;
   report["ended"] = end.ended;
   if (end.error_number != 0) {
@@ -140,6 +150,14 @@ std::string report_of(const VirtualMachine& vm, Game& game, const RunEnd& end,
                       {"mistakes", round.mistakes}});
   }
   report["rounds"] = std::move(rounds);
+  nlohmann::ordered_json events = nlohmann::ordered_json::array();
+  nlohmann::ordered_json spoken = nlohmann::ordered_json::array();
+  for (const HeardEvent& one : heard) {
+    events.push_back(event_json(one.at, one.event));
+    spoken.push_back(spoken_json(one.at, one.event));
+  }
+  report["events"] = std::move(events);
+  report["spoken"] = std::move(spoken);
   std::string text = report.dump(
       -1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
   text.pop_back();  // the closing brace: the tones come last
@@ -235,10 +253,17 @@ ReplayResult run_replay(const ReplayOptions& options) {
   System system(vm);
   auto game = std::make_unique<Game>(system);
   game->words.file_path = dir + "/" + word_file_name;
+  std::vector<HeardEvent> heard;
+  game->observer = [&vm, &heard](const RoundEvent& event) {
+    heard.push_back(
+        {static_cast<double>(vm.now_fast_ticks() - vm.start_fast_tick()) /
+             fast_ticks_per_second,
+         event});
+  };
   const RunEnd end = run_game_on(*game);
   const std::uint64_t now_fast_tick = vm.now_fast_ticks();
 
-  result.report = report_of(vm, *game, end, now_fast_tick);
+  result.report = report_of(vm, *game, end, now_fast_tick, heard);
   result.screen = vm.screen();
   result.notes = vm.notes();
   if (end.error_number != 0) {

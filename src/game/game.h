@@ -9,6 +9,7 @@
 
 #include "draw/images.h"
 #include "game/round.h"
+#include "game/round_events.h"
 #include "game/round_state.h"
 #include "game/word_list.h"
 
@@ -33,7 +34,12 @@ struct Game {
   ImageBank images;
   RoundState round;
   std::vector<RoundReport> reports;
+  // Who hears what happens in the rounds; none unless a front end listens.
+  RoundObserver observer;
 };
+
+// Tells the observer, when there is one.
+void tell(Game& game, const RoundEvent& event);
 
 // Start-up and the loop of rounds. Never returns: the program ends by
 // throwing ProgramEnded (services/program_end.h).
