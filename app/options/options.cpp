@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "machine/machine.h"
+#include "machine/messages.h"
 
 #ifndef PELOMIR_VERSION
 #error "PELOMIR_VERSION must be defined by the build"
@@ -23,6 +24,7 @@ enum class Name {
   user_words,
   fullscreen,
   volume,
+  speak,
   ticks,
   wav
 };
@@ -43,6 +45,7 @@ constexpr OptionSpec option_specs[] = {
     {"--user-words", Name::user_words, false, true, true},
     {"--fullscreen", Name::fullscreen, false, true, true},
     {"--volume", Name::volume, true, true, false},
+    {"--speak", Name::speak, false, true, false},
     {"--ticks", Name::ticks, true, false, true},
     {"--wav", Name::wav, true, false, true},
 };
@@ -114,6 +117,9 @@ std::string apply(const OptionSpec& spec, const std::string& value,
       if (!read_number(value, max_volume_percent, line.volume_percent)) {
         return "--volume must be a whole number from 0 to 100";
       }
+      return "";
+    case Name::speak:
+      line.speak = true;
       return "";
     case Name::ticks:
       if (!read_number(value, clock_ticks_per_day - 1,
@@ -196,7 +202,7 @@ const char* program_name(Program program) {
 std::string usage_text(Program program) {
   if (program == Program::game) {
     return "usage: pelomir [--dir DIR | --user-words] [--fullscreen] "
-           "[--volume N]\n"
+           "[--volume N] [--speak]\n"
            "       pelomir --help | --version\n";
   }
   return "usage: pelomir-replay [--dir DIR | --user-words] [--ticks N] "
@@ -224,6 +230,10 @@ std::string help_text(Program program) {
         "  --fullscreen  start full screen (Alt+Enter switches)\n"
         "  --volume N    loudness from 0 to 100 (default 100); 0 opens no\n"
         "                sound device at all\n";
+    text +=
+        _("  --speak       say what happens in each round in Slovene through\n"
+          "                the speech service (speech-dispatcher), in the\n"
+          "                voice and rate set there\n");
     text += end_options;
     text +=
         "Exit status 0, 1 when the game ended with an error, 2 for a bad\n"

@@ -21,6 +21,7 @@ struct CommandLine {
   bool fullscreen = false;  // --fullscreen
   // The game only.
   int volume_percent = 100;  // --volume: 0 to 100, 100 today's loudness
+  bool speak = false;        // --speak: say the rounds through speech
   // The replay only.
   std::uint32_t start_clock_ticks = 0;  // --ticks
   std::string wav_path;                 // --wav: "" for no sound file

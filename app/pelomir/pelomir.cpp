@@ -18,6 +18,7 @@
 #include "platform/sdl/sdl_machine.h"
 #include "services/program_end.h"
 #include "services/system.h"
+#include "speech/speaker.h"
 
 namespace {
 
@@ -78,6 +79,15 @@ int main(int argc, char** argv) {
   // The word list and the images are large; they live on the heap.
   auto game = std::make_unique<Game>(system);
   game->words.file_path = word_file_path(words.path);
+  // Only with --speak is there anyone to tell: without it the game runs
+  // with no observer, exactly as before.
+  std::unique_ptr<Speaker> speaker;
+  if (line.speak) {
+    speaker = std::make_unique<Speaker>();
+    game->observer = [&speaker](const RoundEvent& event) {
+      speaker->hear(event);
+    };
+  }
   try {
     run_game(*game);
   } catch (const ProgramEnded& end) {
