@@ -4,7 +4,6 @@
 // rate as it shows it.
 #include "game/round_events.h"
 
-#include <charconv>
 #include <string>
 
 #include "draw/number_mask.h"
@@ -124,12 +123,15 @@ StatisticsShown statistics_of(int rounds_played, int words_guessed) {
   if ((words_guessed * 100) % rounds_played == 0) {
     shown.percent = static_cast<double>(words_guessed * 100 / rounds_played);
   } else {
-    // The two-decimal field of the screen's mask, read back as a number
-    // (from_chars: the user's locale may write the point as a comma).
-    const std::string field = format_numeric_field(rate, 2, 2, true);
-    const std::size_t first = field.find_first_not_of(' ');
-    std::from_chars(field.data() + first, field.data() + field.size(),
-                    shown.percent);
+    // The two-decimal field of the screen's mask, read back as hundredths
+    // (not through the locale, whose decimal point may be a comma).
+    int hundredths = 0;
+    for (const char c : format_numeric_field(rate, 2, 2, true)) {
+      if (c >= '0' && c <= '9') {
+        hundredths = hundredths * 10 + (c - '0');
+      }
+    }
+    shown.percent = hundredths / 100.0;
   }
   return shown;
 }
