@@ -117,16 +117,25 @@ RunEnd run_game_on(Game& game) {
 // hundred thousand, are written straight into the text, not built up as
 // JSON objects first: their part of the line is the same, the memory a
 // tenth.
-// The round's events as they happened, with their moment in simulated
-// seconds since the run began.
-struct HeardEvent {
-  double at = 0.0;
-  RoundEvent event;
+// The round's events as they happened, already in the report's words: the
+// objects of "events" and of "spoken", each list joined by commas. A long
+// storm has tens of thousands; as text they take a fraction of the memory.
+struct HeardEvents {
+  std::string events;
+  std::string spoken;
 };
 
+void hear(HeardEvents& heard, double at, const RoundEvent& event) {
+  constexpr auto replace = nlohmann::ordered_json::error_handler_t::replace;
+  const char* comma = heard.events.empty() ? "" : ",";
+  heard.events += comma;
+  heard.events += event_json(at, event).dump(-1, ' ', false, replace);
+  heard.spoken += comma;
+  heard.spoken += spoken_json(at, event).dump(-1, ' ', false, replace);
+}
+
 std::string report_of(const VirtualMachine& vm, Game& game, const RunEnd& end,
-                      std::uint64_t now_fast_tick,
-                      const std::vector<HeardEvent>& heard) {
+                      std::uint64_t now_fast_tick, const HeardEvents& heard) {
   nlohmann::ordered_json report;
   report["ended"] = end.ended;
   if (end.error_number != 0) {
@@ -150,20 +159,18 @@ std::string report_of(const VirtualMachine& vm, Game& game, const RunEnd& end,
                       {"mistakes", round.mistakes}});
   }
   report["rounds"] = std::move(rounds);
-  nlohmann::ordered_json events = nlohmann::ordered_json::array();
-  nlohmann::ordered_json spoken = nlohmann::ordered_json::array();
-  for (const HeardEvent& one : heard) {
-    events.push_back(event_json(one.at, one.event));
-    spoken.push_back(spoken_json(one.at, one.event));
-  }
-  report["events"] = std::move(events);
-  report["spoken"] = std::move(spoken);
   std::string text = report.dump(
       -1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
-  text.pop_back();  // the closing brace: the tones come last
+  text.pop_back();  // the closing brace: the events and tones come last
   // About the longest a tone's entry gets, so the text grows but once.
   constexpr std::size_t tone_bytes = 64;
-  text.reserve(text.size() + 16 + tone_bytes * vm.notes().size());
+  text.reserve(text.size() + 48 + heard.events.size() + heard.spoken.size() +
+               tone_bytes * vm.notes().size());
+  text += ",\"events\":[";
+  text += heard.events;
+  text += "],\"spoken\":[";
+  text += heard.spoken;
+  text += "]";
   text += ",\"tones\":[";
   const char* separator = "";
   for (const Note& note : vm.notes()) {
@@ -253,12 +260,12 @@ ReplayResult run_replay(const ReplayOptions& options) {
   System system(vm);
   auto game = std::make_unique<Game>(system);
   game->words.file_path = dir + "/" + word_file_name;
-  std::vector<HeardEvent> heard;
+  HeardEvents heard;
   game->observer = [&vm, &heard](const RoundEvent& event) {
-    heard.push_back(
-        {static_cast<double>(vm.now_fast_ticks() - vm.start_fast_tick()) /
+    hear(heard,
+         static_cast<double>(vm.now_fast_ticks() - vm.start_fast_tick()) /
              fast_ticks_per_second,
-         event});
+         event);
   };
   const RunEnd end = run_game_on(*game);
   const std::uint64_t now_fast_tick = vm.now_fast_ticks();

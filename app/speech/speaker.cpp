@@ -6,7 +6,9 @@
 // follows at once too, such as the end of a round after its last letter.)
 // The library writes to the service's socket and waits for its answers on
 // this thread: SIGPIPE is blocked here, so a service that went away is a
-// failed write, not the end of the game.
+// failed write, not the end of the game. The library itself is loaded only
+// when --speak asks for it, so the game without --speak starts and runs
+// exactly as light as before.
 #include "speech/speaker.h"
 
 #include <pthread.h>
@@ -25,6 +27,7 @@
 #include "speech/speech_queue.h"
 
 #ifdef PELOMIR_SPEECH
+#include <dlfcn.h>
 #include <libspeechd.h>
 #endif
 
@@ -56,11 +59,49 @@ constexpr auto farewell = std::chrono::milliseconds(500);
 // Language "sl"; the voice, rate and pitch stay the user's own.
 constexpr const char* language = "sl";
 
-SPDConnection* open_service() {
+// The functions of the service's client library this speaker calls.
+struct SpeechLibrary {
+  decltype(&spd_open2) open = nullptr;
+  decltype(&spd_set_language) set_language = nullptr;
+  decltype(&spd_cancel) cancel = nullptr;
+  decltype(&spd_say) say = nullptr;
+  decltype(&spd_close) close = nullptr;
+};
+
+template <typename Function>
+bool find(void* library, const char* name, Function& function) {
+  function = reinterpret_cast<Function>(::dlsym(library, name));
+  return function != nullptr;
+}
+
+// Loaded once and kept to the end of the program.
+std::optional<SpeechLibrary> load_library() {
+  void* library = ::dlopen(PELOMIR_SPEECHD_SONAME, RTLD_NOW | RTLD_LOCAL);
+  if (library == nullptr) {
+    const char* why = ::dlerror();
+    tell_silence(std::string(_("no speech library, playing on silently")) +
+                 " (" + (why != nullptr ? why : PELOMIR_SPEECHD_SONAME) + ")");
+    return std::nullopt;
+  }
+  SpeechLibrary functions;
+  if (!find(library, "spd_open2", functions.open) ||
+      !find(library, "spd_set_language", functions.set_language) ||
+      !find(library, "spd_cancel", functions.cancel) ||
+      !find(library, "spd_say", functions.say) ||
+      !find(library, "spd_close", functions.close)) {
+    tell_silence(std::string(_("the speech library lacks a function, "
+                               "playing on silently")) +
+                 " (" PELOMIR_SPEECHD_SONAME ")");
+    return std::nullopt;
+  }
+  return functions;
+}
+
+SPDConnection* open_service(const SpeechLibrary& spd) {
   char* error = nullptr;
   SPDConnection* connection =
-      spd_open2("pelomir", "main", nullptr, SPD_MODE_SINGLE, nullptr,
-                /*autospawn=*/1, &error);
+      spd.open("pelomir", "main", nullptr, SPD_MODE_SINGLE, nullptr,
+               /*autospawn=*/1, &error);
   if (connection == nullptr) {
     std::string why = error != nullptr ? error : "";
     std::free(error);
@@ -78,21 +119,22 @@ SPDConnection* open_service() {
     return nullptr;
   }
   std::free(error);
-  if (spd_set_language(connection, language) != 0) {
+  if (spd.set_language(connection, language) != 0) {
     tell_silence(
         _("the speech service refused the Slovene language, "
           "playing on silently"));
-    spd_close(connection);
+    spd.close(connection);
     return nullptr;
   }
   return connection;
 }
 
-bool say(SPDConnection* connection, const Utterance& utterance) {
-  if (utterance.cut && spd_cancel(connection) != 0) {
+bool say(const SpeechLibrary& spd, SPDConnection* connection,
+         const Utterance& utterance) {
+  if (utterance.cut && spd.cancel(connection) != 0) {
     return false;
   }
-  return spd_say(connection, SPD_MESSAGE, utterance.text.c_str()) >= 0;
+  return spd.say(connection, SPD_MESSAGE, utterance.text.c_str()) >= 0;
 }
 
 void talk(const std::shared_ptr<Speaker::Line>& line) {
@@ -101,7 +143,8 @@ void talk(const std::shared_ptr<Speaker::Line>& line) {
   sigaddset(&pipe, SIGPIPE);
   pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
 
-  SPDConnection* connection = open_service();
+  const std::optional<SpeechLibrary> spd = load_library();
+  SPDConnection* connection = spd ? open_service(*spd) : nullptr;
   std::unique_lock lock(line->mutex);
   line->connection = connection;
   bool silent = connection == nullptr;
@@ -116,7 +159,7 @@ void talk(const std::shared_ptr<Speaker::Line>& line) {
       continue;
     }
     lock.unlock();
-    const bool said = say(connection, *next);
+    const bool said = say(*spd, connection, *next);
     lock.lock();
     if (!said) {
       tell_silence(
@@ -130,7 +173,7 @@ void talk(const std::shared_ptr<Speaker::Line>& line) {
   lock.unlock();
   line->changed.notify_all();
   if (connection != nullptr) {
-    spd_close(connection);
+    spd->close(connection);
   }
 }
 
