@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <thread>
 
 #include "machine/messages.h"
@@ -191,7 +192,12 @@ bool speech_built_in() {
 
 Speaker::Speaker() : line_(std::make_shared<Line>()) {
 #ifdef PELOMIR_SPEECH
-  std::thread(talk, line_).detach();
+  try {
+    std::thread(talk, line_).detach();
+  } catch (const std::system_error&) {
+    tell_silence(_("no thread for the speech service, playing on silently"));
+    line_->done = true;
+  }
 #else
   tell_silence(
       _("this pelomir was built without speech, playing on "
