@@ -211,15 +211,15 @@ TEST(CommandLineTexts, NameTheirProgramsOptions) {
   const std::vector<TextCase> cases = {
       {Program::game,
        {"usage: pelomir [--dir DIR | --user-words] [--fullscreen] "
-        "[--volume N]\n",
-        "--help", "--version", "XDG_DATA_HOME"},
+        "[--volume N] [--speak]\n",
+        "--help", "--version", "XDG_DATA_HOME", "--speak", "speech-dispatcher"},
        {"--ticks", "--wav", "SCRIPT"}},
       {Program::replay,
        {"usage: pelomir-replay [--dir DIR | --user-words] [--ticks N] "
         "[--wav FILE]\n",
         "[--fullscreen] SCRIPT", "--help", "--version", "XDG_DATA_HOME",
         "shot FILE"},
-       {"--volume"}},
+       {"--volume", "--speak"}},
   };
   for (const TextCase& c : cases) {
     const std::string help = help_text(c.program);
