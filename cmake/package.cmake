@@ -21,6 +21,10 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# pelomir --speak loads speech-dispatcher's client library when asked for,
+# so dpkg-shlibdeps does not see it; it talks to the speech service.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libspeechd2")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "speech-dispatcher")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
 "Guess the hidden Slovene word or phrase letter by letter before the little
 man walks to the gallows; during the first letters the vowels are not

@@ -88,6 +88,8 @@ refused "$pelomir" "--dir $work/missing: No such file or directory (error 2)" \
   --dir "$work/missing"
 refused "$replay" "no script given" --dir "$work"
 refused "$replay" "unknown option --volume" --volume 50 -
+refused "$replay" "unknown option --speak" --speak -
+refused "$pelomir" "--speak takes no value" --speak=yes
 refused "$replay" "only one script, please" a b
 refused "$replay" "--dir and --user-words cannot be used together" \
   --user-words --dir "$work" -
@@ -124,9 +126,10 @@ echo "unmakeable user directory: $(cat "$work/err")"
 own_word_script="$work/own_word.txt"
 printf 'wait 1\nkey F2\nwait 1\ntype kolo\nkey Enter\nwait 2\n' \
   >"$own_word_script"
-# Field of the report on stdout, as the JSON text.
+# Field of the report on stdout, as the JSON text: the report's own, which
+# comes before the events (a round's event names its word_count too).
 word_count() {
-  grep -o '"word_count":[0-9]*' "$work/out" | cut -d: -f2
+  grep -o '"word_count":[0-9]*' "$work/out" | head -n1 | cut -d: -f2
 }
 ends_with_kolo() {
   [ -f "$1" ] && [ "$(tail -c 6 "$1" | od -An -c | tr -s ' ')" = \

@@ -11,10 +11,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # What the game needs to build: compiler, CMake, SDL2, libpng, zlib, the
-# console font it embeds, and gettext's msgfmt for its message catalogues.
+# console font it embeds, gettext's msgfmt for its message catalogues, and
+# the speech service's client library for --speak.
 play_packages=(
   build-essential cmake pkg-config
-  libsdl2-dev libpng-dev zlib1g-dev console-data gettext
+  libsdl2-dev libpng-dev zlib1g-dev console-data gettext libspeechd-dev
 )
 # What the tests add: the replay tool's JSON, GoogleTest and Google
 # Benchmark, clang for the fuzzers, a virtual X server with the tools that

@@ -27,6 +27,7 @@ enum class Name {
   fullscreen,
   volume,
   word,
+  speak,
   ticks,
   wav
 };
@@ -48,6 +49,7 @@ constexpr OptionSpec option_specs[] = {
     {"--fullscreen", Name::fullscreen, false, true, true},
     {"--volume", Name::volume, true, true, false},
     {"--word", Name::word, true, true, true},
+    {"--speak", Name::speak, false, true, false},
     {"--ticks", Name::ticks, true, false, true},
     {"--wav", Name::wav, true, false, true},
 };
@@ -175,6 +177,9 @@ std::string apply(const OptionSpec& spec, const std::string& value,
       line.first_word = given.word;
       return word_refusal(given);
     }
+    case Name::speak:
+      line.speak = true;
+      return "";
     case Name::ticks:
       if (!read_number(value, clock_ticks_per_day - 1,
                        line.start_clock_ticks)) {
@@ -260,7 +265,7 @@ std::string usage_text(Program program) {
     return _(
         "usage: pelomir [--dir DIR | --user-words] [--fullscreen] "
         "[--volume N]\n"
-        "               [--word WORD]\n"
+        "               [--word WORD] [--speak]\n"
         "       pelomir --help | --version\n");
   }
   return _(
@@ -293,6 +298,10 @@ std::string help_text(Program program) {
         _("  --fullscreen  start full screen (Alt+Enter switches)\n"
           "  --volume N    loudness from 0 to 100 (default 100); 0 opens no\n"
           "                sound device at all\n");
+    text +=
+        _("  --speak       say what happens in each round in Slovene through\n"
+          "                the speech service (speech-dispatcher), in the\n"
+          "                voice and rate set there\n");
     text += end_options;
     text +=
         _("Exit status 0, 1 when the game ended with an error, 2 for a bad\n"

@@ -24,6 +24,7 @@ struct CommandLine {
   std::optional<std::string> first_word;
   // The game only.
   int volume_percent = 100;  // --volume: 0 to 100, 100 today's loudness
+  bool speak = false;        // --speak: say the rounds through speech
   // The replay only.
   std::uint32_t start_clock_ticks = 0;  // --ticks
   std::string wav_path;                 // --wav: "" for no sound file

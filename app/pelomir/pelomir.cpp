@@ -19,6 +19,7 @@
 #include "platform/sdl/sdl_machine.h"
 #include "services/program_end.h"
 #include "services/system.h"
+#include "speech/speaker.h"
 
 namespace {
 
@@ -81,6 +82,15 @@ int main(int argc, char** argv) {
   auto game = std::make_unique<Game>(system);
   game->words.file_path = word_file_path(words.path);
   game->first_word = line.first_word;
+  // Only with --speak is there anyone to tell: without it the game runs
+  // with no observer, exactly as before.
+  std::unique_ptr<Speaker> speaker;
+  if (line.speak) {
+    speaker = std::make_unique<Speaker>();
+    game->observer = [&speaker](const RoundEvent& event) {
+      speaker->hear(event);
+    };
+  }
   try {
     run_game(*game);
   } catch (const ProgramEnded& end) {

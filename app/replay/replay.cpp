@@ -15,10 +15,12 @@
 #include <nlohmann/json.hpp>
 
 #include "game/game.h"
+#include "game/round_events.h"
 #include "machine/code_page.h"
 #include "machine/messages.h"
 #include "machine/square_wave.h"
 #include "platform/virtual/virtual_machine.h"
+#include "replay/event_report.h"
 #include "replay/output_file.h"
 #include "replay/replay_script.h"
 #include "replay/screenshot.h"
@@ -190,9 +192,27 @@ RunEnd run_game_on(Game& game) {
 // hundred thousand, are written straight into the text, not built up as
 // JSON objects first: their part of the line is the same, the memory a
 // tenth.
+// The round's events as they happened, already in the report's words: the
+// objects of "events" and of "spoken", each list joined by commas. A long
+// storm has tens of thousands; as text they take a fraction of the memory.
+struct HeardEvents {
+  std::string events;
+  std::string spoken;
+};
+
+void hear(HeardEvents& heard, double at, const RoundEvent& event) {
+  constexpr auto replace = nlohmann::ordered_json::error_handler_t::replace;
+  const char* comma = heard.events.empty() ? "" : ",";
+  heard.events += comma;
+  heard.events += event_json(at, event).dump(-1, ' ', false, replace);
+  heard.spoken += comma;
+  heard.spoken += spoken_json(at, event).dump(-1, ' ', false, replace);
+}
+
 std::string report_of(const VirtualMachine& vm, Game& game, const RunEnd& end,
                       std::uint64_t now_fast_tick,
-                      std::optional<std::uint64_t> unplayed_from_line) {
+                      std::optional<std::uint64_t> unplayed_from_line,
+                      const HeardEvents& heard) {
   nlohmann::ordered_json report;
   report["ended"] = end.ended;
   if (unplayed_from_line) {
@@ -221,10 +241,16 @@ std::string report_of(const VirtualMachine& vm, Game& game, const RunEnd& end,
   report["rounds"] = std::move(rounds);
   std::string text = report.dump(
       -1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
-  text.pop_back();  // the closing brace: the tones come last
+  text.pop_back();  // the closing brace: the events and tones come last
   // About the longest a tone's entry gets, so the text grows but once.
   constexpr std::size_t tone_bytes = 64;
-  text.reserve(text.size() + 16 + tone_bytes * vm.notes().size());
+  text.reserve(text.size() + 48 + heard.events.size() + heard.spoken.size() +
+               tone_bytes * vm.notes().size());
+  text += ",\"events\":[";
+  text += heard.events;
+  text += "],\"spoken\":[";
+  text += heard.spoken;
+  text += "]";
   text += ",\"tones\":[";
   const char* separator = "";
   for (const Note& note : vm.notes()) {
@@ -319,6 +345,13 @@ ReplayResult run_replay(const ReplayOptions& options) {
   auto game = std::make_unique<Game>(system);
   game->words.file_path = dir + "/" + word_file_name;
   game->first_word = options.first_word;
+  HeardEvents heard;
+  game->observer = [&vm, &heard](const RoundEvent& event) {
+    hear(heard,
+         static_cast<double>(vm.now_fast_ticks() - vm.start_fast_tick()) /
+             fast_ticks_per_second,
+         event);
+  };
   const RunEnd end = run_game_on(*game);
   const std::uint64_t now_fast_tick = vm.now_fast_ticks();
   result.screen = vm.screen();
@@ -330,7 +363,8 @@ ReplayResult run_replay(const ReplayOptions& options) {
                          shot_failures, unplayed_notice);
   }
 
-  result.report = report_of(vm, *game, end, now_fast_tick, unplayed_from_line);
+  result.report =
+      report_of(vm, *game, end, now_fast_tick, unplayed_from_line, heard);
   result.notes = vm.notes();
   if (end.error_number != 0) {
     result.exit_status = 1;

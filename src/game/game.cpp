@@ -105,6 +105,12 @@ std::string show_interlude(Game& game) {
 
 }  // namespace
 
+void tell(Game& game, const RoundEvent& event) {
+  if (game.observer) {
+    game.observer(event);
+  }
+}
+
 void run_game(Game& game) {
   System& system = game.system;
   bind_f2(system);

@@ -9,6 +9,7 @@
 
 #include "draw/images.h"
 #include "game/round.h"
+#include "game/round_events.h"
 #include "game/round_state.h"
 #include "game/word_list.h"
 
@@ -36,7 +37,12 @@ struct Game {
   // The hidden word of the first round when one was given at start (in
   // the letter code, checked by read_given_word); taken by that round.
   std::optional<std::string> first_word;
+  // Who hears what happens in the rounds; none unless a front end listens.
+  RoundObserver observer;
 };
+
+// Tells the observer, when there is one.
+void tell(Game& game, const RoundEvent& event);
 
 // Start-up and the loop of rounds. Never returns: the program ends by
 // throwing ProgramEnded (services/program_end.h).

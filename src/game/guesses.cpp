@@ -12,6 +12,7 @@
 #include "game/game.h"
 #include "game/letter_input.h"
 #include "game/round.h"
+#include "game/round_events.h"
 #include "game/round_layout.h"
 #include "game/round_rules.h"
 #include "services/music.h"
@@ -118,6 +119,32 @@ void show_win(Game& game) {
   ++game.tally.words_guessed;
 }
 
+LetterResult result_of(LetterVerdict verdict) {
+  switch (verdict) {
+    case LetterVerdict::RefusedVowel:
+      return LetterResult::vowel_refused;
+    case LetterVerdict::Repeat:
+      return LetterResult::repeat;
+    case LetterVerdict::Hit:
+      return LetterResult::hit;
+    case LetterVerdict::Miss:
+      break;
+  }
+  return LetterResult::miss;
+}
+
+// Told as soon as the letter is judged, before it is drawn and sounded.
+void tell_letter(Game& game, char letter, const LetterJudgement& judgement) {
+  if (!game.observer) {
+    return;
+  }
+  const RoundState& round = game.round;
+  tell(game, LetterJudged{letter_code_to_utf8(std::string_view(&letter, 1)),
+                          result_of(judgement.verdict), judgement.positions,
+                          word_pattern(round.hidden_word, round.used_letters),
+                          round.mistakes});
+}
+
 }  // namespace
 
 GuessOutcome play_guesses(Game& game) {
@@ -135,6 +162,7 @@ GuessOutcome play_guesses(Game& game) {
     play_music(game.system, letter_tone);
     const LetterJudgement judgement = judge_letter(round, letter);
     apply_judgement(round, letter, judgement);
+    tell_letter(game, letter, judgement);
     switch (judgement.verdict) {
       case LetterVerdict::RefusedVowel:
         refuse_vowel(game);

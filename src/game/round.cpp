@@ -9,6 +9,7 @@
 #include "game/game.h"
 #include "game/guesses.h"
 #include "game/own_word.h"
+#include "game/round_events.h"
 #include "game/word_file.h"
 #include "services/random.h"
 #include "services/system.h"
@@ -37,15 +38,15 @@ void finish_report(Game& game, RoundEnd end) {
   game.reports.back().end = end;
 }
 
-// After F2 and the own word. False when the round is withdrawn: the word
-// is too short, or has no letter to guess.
-bool restart_with_own_word(Game& game) {
+// After F2 and the own word: withdrawn when the word is too short, or has
+// no letter to guess; otherwise what became of it in the word list.
+OwnWordResult restart_with_own_word(Game& game) {
   RoundState& round = game.round;
   // Blanks alone would make a round that nobody can win.
   if (round.hidden_word.size() < shortest_own_word ||
       !is_drawable_word(round.hidden_word)) {
     --game.tally.rounds_played;
-    return false;
+    return OwnWordResult::withdrawn;
   }
   add_played(game.played, round.hidden_word);
   const AddWordOutcome outcome = add_word(game.words, round.hidden_word);
@@ -56,7 +57,33 @@ bool restart_with_own_word(Game& game) {
     remove_last_played(game.played);
     round.word_index = outcome.index;
   }
-  return true;
+  switch (outcome.kind) {
+    case AddWordOutcome::Present:
+      return OwnWordResult::present;
+    case AddWordOutcome::Full:
+      return OwnWordResult::full;
+    case AddWordOutcome::Added:
+      break;
+  }
+  return OwnWordResult::added;
+}
+
+void tell_round_started(Game& game) {
+  if (!game.observer) {
+    return;
+  }
+  const RoundState& round = game.round;
+  tell(game,
+       RoundStarted{round.letters_left, word_pattern(round.hidden_word, ""),
+                    round.vowel_lock, game.words.word_count, round.word_index});
+}
+
+void tell_round_ended(Game& game, RoundOutcome outcome, int mistakes) {
+  if (!game.observer) {
+    return;
+  }
+  tell(game, RoundEnded{outcome, letter_code_to_utf8(game.round.hidden_word),
+                        mistakes});
 }
 
 // The word given at start is played as an own word is: nothing is drawn,
@@ -119,23 +146,35 @@ RoundEnd play_round(Game& game) {
     if (!build_round_screen(game)) {
       finish_report(game, RoundEnd::Refused);
       game.reports.back().mistakes = 0;
+      // Refused before the round's count of mistakes is reset: none of
+      // them belong to it.
+      tell_round_ended(game, RoundOutcome::refused, 0);
       return RoundEnd::Refused;
     }
     note_round(game);
+    tell_round_started(game);
     switch (play_guesses(game)) {
       case GuessOutcome::Won:
         finish_report(game, RoundEnd::Won);
+        tell_round_ended(game, RoundOutcome::won, round.mistakes);
         return RoundEnd::Won;
       case GuessOutcome::Lost:
         finish_report(game, RoundEnd::Lost);
+        tell_round_ended(game, RoundOutcome::lost, round.mistakes);
         return RoundEnd::Lost;
       case GuessOutcome::OwnWordRequested:
         break;
     }
     enter_own_word(game);
     note_round(game);
-    if (!restart_with_own_word(game)) {
+    const OwnWordResult own_word = restart_with_own_word(game);
+    if (game.observer) {
+      tell(game,
+           OwnWordEntered{letter_code_to_utf8(round.hidden_word), own_word});
+    }
+    if (own_word == OwnWordResult::withdrawn) {
       finish_report(game, RoundEnd::Withdrawn);
+      tell_round_ended(game, RoundOutcome::withdrawn, round.mistakes);
       return RoundEnd::Withdrawn;
     }
     note_round(game);

@@ -8,6 +8,7 @@
 
 #include "draw/text.h"
 #include "game/game.h"
+#include "game/round_events.h"
 #include "services/keyboard.h"
 #include "services/program_end.h"
 #include "services/system.h"
@@ -52,6 +53,9 @@ void show_end_statistics(Game& game) {
   const bool whole = (guessed * 100) % played == 0;
   print_formatted(screen, whole ? whole_rate_mask : fraction_rate_mask, {rate});
   end_line(screen);
+  if (game.observer) {
+    tell(game, statistics_of(played, guessed));
+  }
   wait_for_key(system);
   end_program(system);
 }

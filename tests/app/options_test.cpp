@@ -126,6 +126,32 @@ TEST(GameCommandLine, RefusedOptions) {
       });
 }
 
+TEST(GameCommandLine, SpeakIsAskedForAndTakesNoValue) {
+  const struct {
+    std::vector<std::string> args;
+    bool speak;
+  } cases[] = {
+      {{}, false},
+      {{"--speak"}, true},
+      {{"--fullscreen", "--speak", "--volume", "0"}, true},
+      {{"--speak", "--speak"}, true},
+      {{"--", "--speak"}, false},
+  };
+  for (const auto& c : cases) {
+    const CommandLine line = parse_command_line(Program::game, c.args);
+    EXPECT_EQ(line.speak, c.speak) << ::testing::PrintToString(c.args);
+  }
+  expect_cases(Program::game,
+               {
+                   {{"--speak"}, plain_game},
+                   {{"--speak=yes"}, refused("--speak takes no value")},
+                   {{"--", "--speak"}, refused("unexpected argument --speak")},
+               });
+  // Only the window game speaks.
+  expect_cases(Program::replay,
+               {{{"--speak", "s.txt"}, refused("unknown option --speak")}});
+}
+
 std::string replay_run(const std::string& dir, bool user_words,
                        std::uint32_t ticks, const std::string& wav,
                        const std::string& script) {
@@ -249,15 +275,15 @@ TEST(CommandLineTexts, NameTheirProgramsOptions) {
       {Program::game,
        {"usage: pelomir [--dir DIR | --user-words] [--fullscreen] "
         "[--volume N]\n",
-        "[--word WORD]\n", "--word WORD", "--help", "--version",
-        "XDG_DATA_HOME"},
+        "[--word WORD] [--speak]\n", "--word WORD", "--help", "--version",
+        "XDG_DATA_HOME", "--speak", "speech-dispatcher"},
        {"--ticks", "--wav", "SCRIPT"}},
       {Program::replay,
        {"usage: pelomir-replay [--dir DIR | --user-words] [--ticks N] "
         "[--wav FILE]\n",
         "[--fullscreen] [--word WORD] SCRIPT", "--word WORD", "--help",
         "--version", "XDG_DATA_HOME", "shot FILE"},
-       {"--volume"}},
+       {"--volume", "--speak"}},
   };
   for (const TextCase& c : cases) {
     const std::string help = help_text(c.program);

@@ -13,6 +13,7 @@ replay="$(realpath "$2")"
 here="$(cd "$(dirname "$0")" && pwd)"
 python="${PYTHON3:-python3}"
 source "$here/x_session.sh"
+source "$here/window_plan.sh"
 
 require_tools "$python" setxkbmap
 # 1600x1200 gives the window a scale of 2, so every screen pixel is a
@@ -21,71 +22,6 @@ start_xvfb 1600x1200
 setxkbmap si || fail "the Slovene keyboard layout is missing"
 echo "Xvfb on $DISPLAY (${XVFB_DEPTH:-24} bits), scratch directory $WORK"
 
-# One word in the file: every draw gives it, whatever the clock says.
-one_word_file() {
-  printf 'MIZA\r\n' >"$1/BESEDE.TXT"
-}
-
-# Screen rectangles (x,y,w,h) that animate while the game waits, and so
-# may show another phase in the window than in the replay:
-# the question mark that blinks in the speech balloon at the letter
-# prompt (and stays in whichever phase F2 caught it during own-word entry),
-question_mark="328,209,8,14"
-# the interlude's highlight blocks over "Esc" and over "<TIPKA>",
-esc_block="24,383,24,16"
-tipka_blocks="123,383,48,16"
-# and the figure that hops between its standing and its raised place in
-# the interlude after a round that left it standing.
-hopping_figure="285,212,78,218"
-
-# A plan is one step a line, the same for the window and the replay:
-#   key XDOTOOL_KEY REPLAY_KEY SECONDS   a key press, then a pause
-#   shot NAME [MASK...]                  the picture of a still moment
-# The pauses cover what the game does before it reads the next key,
-# since keys typed before the prompt comes back are thrown away:
-letter=1.0   # the end of a blink (up to 0.5 s) and the key tone
-tune=1.3     # that, and the tune of a refused vowel or a repeated letter
-walk=1.7     # that, and the walk to the gallows (about 0.6 s)
-no_blink=0.5 # the key tone alone: with 6 mistakes nothing blinks
-typed=0.15   # own-word entry keeps every key
-cycle=1.5    # the interlude finishes its cycle first (up to 1.1 s)
-# Round 1: F2 and an own word with Č and Ž (ŽIČNICA), then a letter,
-# the same letter again, a vowel while vowels are refused, wrong letters
-# up to the sixth mistake that sends the figure to the gallows, and the
-# rest of the word: won with 6 mistakes. Esc in the interlude, and a key
-# on the statistics screen ends the program.
-game_plan=(
-  "shot start $question_mark"
-  "key F2 F2 0.5"
-  "key zcaron ž $typed"
-  "key i i $typed"
-  "key ccaron č $typed"
-  "key n n $typed"
-  "key i i $typed"
-  "key c c $typed"
-  "key a a $typed"
-  "shot own_word $question_mark"
-  "key Return Enter $letter"
-  "key n n $letter"
-  "key n n $tune"
-  "key a a $tune"
-  "shot refused_vowel $question_mark"
-  "key zcaron ž $letter"
-  "key b b $letter"
-  "key d d $letter"
-  "key f f $letter"
-  "key g g $letter"
-  "key h h $walk"
-  "shot six_mistakes"
-  "key i i $no_blink"
-  "key c c $no_blink"
-  "key ccaron č $no_blink"
-  "key a a $letter"
-  "shot won $esc_block $tipka_blocks"
-  "key Escape Esc $cycle"
-  "shot statistics"
-  "key x x 1.0"
-)
 # Run 2: F2 and an empty own word withdraw the only round; Esc in the
 # interlude then ends the game without statistics.
 withdrawn_plan=(
@@ -95,108 +31,6 @@ withdrawn_plan=(
   "shot withdrawn $question_mark $esc_block $tipka_blocks $hopping_figure"
   "key Escape Esc 1.0"
 )
-
-# Milliseconds since the epoch.
-now_ms() {
-  echo $(($(date +%s%N) / 1000000))
-}
-
-# The replay tool's script for a plan; its screenshots go to `shots`.
-replay_script() {
-  local shots="$1" line kind a b c
-  shift
-  echo "wait 1"
-  for line in "$@"; do
-    read -r kind a b c _ <<<"$line"
-    case "$kind" in
-    key) printf 'key %s\nwait %s\n' "$b" "$c" ;;
-    shot) printf 'shot %s/%s.png\n' "$shots" "$a" ;;
-    esac
-  done
-}
-
-# Runs a plan through the replay tool in its own directory and keeps its
-# JSON report in `dir`/report.json.
-run_replay() {
-  local dir="$1"
-  shift
-  mkdir -p "$dir/shots"
-  one_word_file "$dir"
-  replay_script "$dir/shots" "$@" >"$dir/script.txt"
-  timeout 60 "$replay" --dir "$dir" "$dir/script.txt" >"$dir/report.json" ||
-    fail "the replay failed: $(cat "$dir/report.json")"
-}
-
-# A field of the replay's report, as JSON.
-report_field() {
-  "$python" -c 'import json, sys
-print(json.dumps(json.load(open(sys.argv[1]))[sys.argv[2]]))' "$1" "$2"
-}
-
-# Captures the window until it matches the replay's screenshot (outside
-# the masks), for at most 10 s: a still moment may take a moment to come.
-expect_picture() {
-  local dir="$1" shot="$2" name
-  shift 2
-  name="$(basename "$shot" .png)"
-  local args=() mask
-  for mask in "$@"; do
-    args+=(--mask "$mask")
-  done
-  local capture="$dir/$name.xwd" tries=0
-  local deadline=$(($(now_ms) + 10000))
-  while :; do
-    tries=$((tries + 1))
-    kill -0 "$game_pid" 2>/dev/null ||
-      fail "the game ended before '$name': $(cat "$dir/game.err")"
-    if timeout 5 xwd -id "$game_window" -silent >"$capture" \
-      2>"$dir/xwd.err" &&
-      "$python" "$here/compare_with_replay.py" "$capture" "$shot" \
-        "${args[@]}" >"$dir/compare.out" 2>&1; then
-      echo "$(cat "$dir/compare.out") (capture $tries)"
-      return 0
-    fi
-    [ "$(now_ms)" -lt "$deadline" ] || break
-    sleep 0.2
-  done
-  cat "$dir/compare.out" "$dir/xwd.err" >&2
-  fail "the window never showed the picture '$name' ($tries captures)"
-}
-
-# Plays a plan in the window; pictures are compared with the replay's.
-play_in_window() {
-  local dir="$1" shots="$2" line kind a b c
-  shift 2
-  for line in "$@"; do
-    read -r kind a b c <<<"$line"
-    case "$kind" in
-    key)
-      kill -0 "$game_pid" 2>/dev/null ||
-        fail "the game ended before the key $a: $(cat "$dir/game.err")"
-      xdotool key "$a"
-      sleep "$c"
-      ;;
-    shot)
-      # shellcheck disable=SC2086 # the masks are separate words
-      expect_picture "$dir" "$shots/$a.png" $b $c
-      ;;
-    esac
-  done
-}
-
-# Waits for the game to end after its last key; fails unless it ends
-# with status 0 within `limit_ms` of `since_ms`.
-expect_clean_end() {
-  local dir="$1" since_ms="$2" limit_ms="$3" what="$4"
-  wait_for_exit "$game_pid" || fail "the game did not end $what"
-  local took_ms=$(($(now_ms) - since_ms))
-  [ "$exit_status" -eq 0 ] ||
-    fail "the game ended $what with status $exit_status:" \
-      "$(cat "$dir/game.err")"
-  [ "$took_ms" -le "$limit_ms" ] ||
-    fail "the game took $took_ms ms to end $what"
-  echo "ended $what: status 0 after $took_ms ms"
-}
 
 expect_word_file() {
   local dir="$1" want="$2"

@@ -1,0 +1,59 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The events and sentences of a replay's report. The fields keep the order
+// the README lists them in, so a reader can hold one against the other.
+#include "replay/event_report.h"
+
+#include "game/round_sentences.h"
+
+namespace pelomir {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+struct Fields {
+  Json& json;
+  void operator()(const RoundStarted& round) const {
+    json["length"] = round.length;
+    json["pattern"] = round.pattern;
+    json["vowel_lock"] = round.vowel_lock;
+    json["word_count"] = round.word_count;
+    json["word_index"] = round.word_index;
+  }
+  void operator()(const LetterJudged& letter) const {
+    json["letter"] = letter.letter;
+    json["result"] = result_name(letter.result);
+    json["positions"] = letter.positions;
+    json["pattern"] = letter.pattern;
+    json["mistakes"] = letter.mistakes;
+  }
+  void operator()(const OwnWordEntered& own) const {
+    json["text"] = own.text;
+    json["result"] = result_name(own.result);
+  }
+  void operator()(const RoundEnded& end) const {
+    json["outcome"] = round_outcome_name(end.outcome);
+    json["word"] = end.word;
+    json["mistakes"] = end.mistakes;
+  }
+  void operator()(const StatisticsShown& shown) const {
+    json["rounds_played"] = shown.rounds_played;
+    json["words_guessed"] = shown.words_guessed;
+    json["percent"] = shown.percent;
+  }
+};
+
+}  // namespace
+
+Json event_json(double at, const RoundEvent& event) {
+  Json json;
+  json["at"] = at;
+  json["type"] = event_type(event);
+  std::visit(Fields{json}, event);
+  return json;
+}
+
+Json spoken_json(double at, const RoundEvent& event) {
+  return Json{{"at", at}, {"text", sentence_of(event)}};
+}
+
+}  // namespace pelomir
