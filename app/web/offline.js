@@ -43,18 +43,24 @@
     }
   });
 
+  function whenInstalled(worker) {
+    if (worker === null) {
+      return;
+    }
+    worker.addEventListener('statechange', () => {
+      if (worker.state === 'installed') {
+        takeOver(worker);
+      }
+    });
+  }
+
+  // A new worker may be waiting already, still installing (its
+  // updatefound came before the registration's answer), or yet to come.
   function watch(registration) {
     takeOver(registration.waiting);
+    whenInstalled(registration.installing);
     registration.addEventListener('updatefound', () => {
-      const worker = registration.installing;
-      if (worker === null) {
-        return;
-      }
-      worker.addEventListener('statechange', () => {
-        if (worker.state === 'installed') {
-          takeOver(worker);
-        }
-      });
+      whenInstalled(registration.installing);
     });
   }
 
