@@ -68,9 +68,9 @@ EMSCRIPTEN_KEEPALIVE int pelomir_playable_entries(int size) {
   if (size < 0 || static_cast<std::size_t>(size) > word_bytes.size()) {
     return 0;
   }
-  const int playable = pelomir::playable_entry_count(std::string_view(
-      reinterpret_cast<const char*>(word_bytes.data()),
-      static_cast<std::size_t>(size)));
+  const int playable = pelomir::playable_entry_count(
+      std::string_view(reinterpret_cast<const char*>(word_bytes.data()),
+                       static_cast<std::size_t>(size)));
   word_bytes = {};
   return playable;
 }

@@ -24,8 +24,11 @@ class Host:
     def url(self, folder):
         return f"http://127.0.0.1:{self.port}{folder}"
 
-    def serve(self, folder, directory, missing=()):
-        self.folders[folder] = (Path(directory), tuple(missing))
+    def serve(self, folder, directory, missing=(), others=None):
+        """`others` maps a name to a file served in its place (a host
+        half way through an upload)."""
+        self.folders[folder] = (Path(directory), tuple(missing),
+                                dict(others or {}))
 
     def start(self):
         host = self
@@ -36,12 +39,13 @@ class Host:
 
             def translate_path(self, path):
                 clean = urllib.parse.unquote(path.split("?", 1)[0])
-                for folder, (directory, missing) in host.folders.items():
+                for folder, (directory, missing, others) in \
+                        host.folders.items():
                     if clean.startswith(folder):
                         name = clean[len(folder):]
                         if name in missing or ".." in name.split("/"):
                             break
-                        return str(directory / name)
+                        return str(others.get(name, directory / name))
                 return "/nonexistent/pelomir"
 
         handler = functools.partial(Handler, directory="/nonexistent")

@@ -7,7 +7,8 @@ without errors; after one visit the host goes away and a reload still
 starts the game and plays a round, its canvas held against the replay
 tool's screenshots; a rebuilt site with a changed file then takes over,
 runs its new files, and finds the stored word file and the sound setting
-as they were; and a host whose worker file is missing leaves a page that
+as they were, while a half-uploaded one (a new worker beside an old
+script) is refused whole; and a host whose worker file is missing leaves a page that
 plays as without a worker.
 
 Usage: web_offline.py SITE_DIR PELOMIR_REPLAY SOURCE_DIR WORK_DIR
@@ -252,9 +253,35 @@ def rebuilt_site(site, source_dir, work):
     return new
 
 
+def check_half_upload(browser, site, new_site, host, old_cache):
+    """A host that serves the new worker beside an old script (an upload
+    half done): the new worker finds a file not of its build and is
+    dropped; the old build stays in charge, whole."""
+    host.serve(FOLDER, new_site, others={"pelomir.js": site / "pelomir.js"})
+    host.start()
+    browser.open(host.url(FOLDER))
+    browser.wait_until("return !document.getElementById('prompt').hidden",
+                       "the start prompt beside a half upload")
+    browser.script("return navigator.serviceWorker.getRegistration().then("
+                   "(r) => r.update().then(() => true, () => true))")
+    browser.wait_until("return navigator.serviceWorker.getRegistration()"
+                       ".then((r) => r.installing === null)",
+                       "the new worker's install to end", seconds=20)
+    workers = browser.script(WORKERS)
+    if workers["waiting"] is not None or workers["active"] != "activated":
+        fail(f"beside a half upload the workers are {workers}")
+    if browser.script("return document.documentElement.dataset.build "
+                      "!== undefined || window.pelomirBuild !== undefined"):
+        fail("a file of the half-uploaded build reached the page")
+    caches = [name for name, _ in browser.script(CACHED)]
+    if caches != [old_cache]:
+        fail(f"beside a half upload the caches are {caches}")
+    say("a half-uploaded build: its worker refused it, the old build "
+        "stays whole")
+
+
 def check_update(browser, site, new_site, host, old_cache):
     host.serve(FOLDER, new_site)
-    host.start()
     page = host.url(FOLDER)
     # The old build's worker serves this visit; the new one installs
     # beside it and, no game having started, takes over and reloads.
@@ -347,6 +374,7 @@ def main(argv):
                  f"{stored_file(browser)!r}")
         say("offline: the page loaded from the worker and played a round")
 
+        check_half_upload(browser, site, new_site, host, old_cache)
         check_update(browser, site, new_site, host, old_cache)
         check_without_worker(browser, host)
     except TestFailure as failure:
