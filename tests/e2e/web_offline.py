@@ -16,6 +16,7 @@ Usage: web_offline.py SITE_DIR PELOMIR_REPLAY SOURCE_DIR WORK_DIR
 
 import hashlib
 import json
+import os
 import re
 import shutil
 import struct
@@ -241,6 +242,12 @@ def rebuilt_site(site, source_dir, work):
     (new / "index.html").write_text(marked, encoding="utf-8")
     with open(new / "pelomir.js", "a", encoding="utf-8") as script:
         script.write("\nwindow.pelomirBuild = 2;\n")
+    # Rebuilt within the second of the old build, as a quick deploy may
+    # be: a host that judges freshness by whole seconds calls the changed
+    # files unmodified.
+    for name in ["index.html", "pelomir.js"]:
+        old = (site / name).stat()
+        os.utime(new / name, ns=(old.st_atime_ns, old.st_mtime_ns))
     done = subprocess.run(
         ["cmake", f"-DSITE={new}",
          f"-DTEMPLATE={source_dir}/app/web/service_worker.js.in",
