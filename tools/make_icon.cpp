@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Build-time tool: writes the game's icon (draw/icon.h, the little man's
-// head on an opaque tile) as square RGBA PNGs for the desktop, one file
-// OUTPUT_PREFIX-SIZE.png for each size asked for.
+// head on an opaque tile) as square RGBA PNGs for the desktop and the web
+// page, one file OUTPUT_PREFIX-SIZE.png for each size asked for; with
+// --maskable the home screens' variant that a mask may cut round.
 #include <png.h>
 
 #include <cstdio>
@@ -44,24 +45,29 @@ bool write_rgba_png(const std::string& path, int size,
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3) {
-    std::fprintf(stderr, "usage: make_icon OUTPUT_PREFIX SIZE...\n");
+  const bool maskable = argc > 1 && std::string(argv[1]) == "--maskable";
+  const int first = maskable ? 2 : 1;
+  if (argc < first + 2) {
+    std::fprintf(stderr,
+                 "usage: make_icon [--maskable] OUTPUT_PREFIX SIZE...\n");
     return 1;
   }
-  for (int i = 2; i < argc; ++i) {
+  for (int i = first + 1; i < argc; ++i) {
     char* end = nullptr;
     const long size = std::strtol(argv[i], &end, 10);
     const std::vector<std::uint8_t> rgba =
         *end == '\0' && size >= pelomir::smallest_icon_size &&
                 size <= pelomir::largest_icon_size
-            ? pelomir::draw_icon_rgba(static_cast<int>(size))
+            ? (maskable
+                   ? pelomir::draw_maskable_icon_rgba(static_cast<int>(size))
+                   : pelomir::draw_icon_rgba(static_cast<int>(size)))
             : std::vector<std::uint8_t>{};
     if (rgba.empty()) {
       std::fprintf(stderr, "make_icon: bad size %s\n", argv[i]);
       return 1;
     }
     const std::string path =
-        std::string(argv[1]) + "-" + std::to_string(size) + ".png";
+        std::string(argv[first]) + "-" + std::to_string(size) + ".png";
     if (!write_rgba_png(path, static_cast<int>(size), rgba)) {
       std::fprintf(stderr, "make_icon: cannot write %s\n", path.c_str());
       return 1;

@@ -1,21 +1,19 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The page around the game, built into the module ahead of it (--pre-js,
-// after layout.js and keyboard.js): the canvas, the start prompt and the
-// "Nova igra" button, the keys (the real keyboard's and the on-screen
-// one's, one road), full screen, the sound switch (remembered in
-// localStorage), import and export of BESEDE.TXT, the browser's storage
-// under the game's working directory, and the Web Audio oscillators.
-// The web machine (src/platform/web/web_machine.cpp) calls the Page
-// functions returned at the end, the one list of them; the page calls the
-// machine's exported functions for keys, the layout and the key table.
-// start.js loads the module. window.pelomir gives tests and benchmarks a
+// after layout.js, keyboard.js and storage.js): the canvas, the start
+// prompt and the "Nova igra" button, the keys (the real keyboard's and the
+// on-screen one's, one road), full screen, the sound switch (remembered in
+// localStorage) and the Web Audio oscillators; the word file's storage is
+// storage.js's. The web machine (src/platform/web/web_machine.cpp) calls
+// the Page functions returned at the end, the one list of them; the page
+// calls the machine's exported functions for keys, the layout and the key
+// table. start.js loads the module. window.pelomir gives tests and
+// benchmarks a
 // read-only look.
 var Page = (function () {
   'use strict';
   const WIDTH = 640;
   const HEIGHT = 480;
-  const DIRECTORY = '/pelomir';
-  const WORD_FILE = DIRECTORY + '/BESEDE.TXT';
   const VOLUME = 0.3;  // the desktop's square wave: 9830 of 32767
   const SOUND_SETTING = 'pelomir.sound';
 
@@ -33,16 +31,13 @@ var Page = (function () {
   const loading = element('loading');
   const newGame = element('new-game');
   const errorLine = element('error');
-  const statusLine = element('status');
   const soundButton = element('sound');
   const fullscreenButton = element('fullscreen');
-  const importButton = element('import');
-  const importFile = element('import-file');
-  const exportButton = element('export');
 
   let image = null;
   let runtimeReady = false;
   let running = false;
+  let started = false;
   let startWaiter = null;
   let waking = null;
   let wakeTimer = 0;
@@ -53,7 +48,6 @@ var Page = (function () {
   const tones = new Set();
   let tonesStarted = 0;
   let notes = [];
-  let storing = Promise.resolve();
   const timings = {prompt: 0, startKey: 0, firstPicture: 0, lastKey: 0,
                    lastPicture: 0, sleeps: 0};
   // The last pictures sent to the canvas: when, and which area.
@@ -66,10 +60,6 @@ var Page = (function () {
     } catch (refused) {
       return null;
     }
-  }
-
-  function say(text) {
-    statusLine.textContent = text;
   }
 
   // --- The canvas ---------------------------------------------------------
@@ -250,6 +240,7 @@ var Page = (function () {
     return new Promise((resolve) => {
       startWaiter = () => {
         startWaiter = null;
+        started = true;
         prompt.hidden = true;
         newGame.hidden = true;
         errorLine.hidden = true;
@@ -324,98 +315,6 @@ var Page = (function () {
     }
     pressKey(event);
   }
-
-  // --- The word file in the browser's storage -------------------------------
-
-  // One store at a time, in order; resolves to null or the failure.
-  function sync(populate) {
-    const done = storing.then(() => new Promise((resolve) => {
-      try {
-        FS.syncfs(populate, (failure) => resolve(failure || null));
-      } catch (failure) {
-        resolve(failure);
-      }
-    }));
-    storing = done.then(() => {}, () => {});
-    return done;
-  }
-
-  let storageWorks = true;
-
-  async function mountStorage() {
-    FS.mkdir(DIRECTORY);
-    try {
-      FS.mount(IDBFS, {}, DIRECTORY);
-    } catch (failure) {
-      storageWorks = false;
-    }
-    if (storageWorks && await sync(true) !== null) {
-      storageWorks = false;
-    }
-    FS.chdir(DIRECTORY);
-    if (!storageWorks) {
-      say('Shramba brskalnika ni na voljo: lastne besede ne bodo ohranjene.');
-    }
-  }
-
-  async function storeFiles() {
-    const failure = storageWorks ? await sync(false) : 'no storage';
-    if (failure !== null) {
-      say('Shramba brskalnika je polna ali zavrnjena; izvozi besede, ' +
-          'da jih ne izgubiš.');
-      return 1;
-    }
-    return 0;
-  }
-
-  function storedWordFile() {
-    try {
-      return FS.readFile(WORD_FILE);
-    } catch (missing) {
-      return null;
-    }
-  }
-
-  async function importWords(file) {
-    let bytes;
-    try {
-      bytes = new Uint8Array(await file.arrayBuffer());
-    } catch (failure) {
-      say('Datoteke ' + file.name + ' ni mogoče prebrati.');
-      return;
-    }
-    const before = storedWordFile();
-    FS.writeFile(WORD_FILE, bytes);
-    if (await storeFiles() !== 0) {
-      // Nothing changes when the store refuses it.
-      if (before === null) {
-        FS.unlink(WORD_FILE);
-      } else {
-        FS.writeFile(WORD_FILE, before);
-      }
-      say('Shramba brskalnika je polna ali zavrnjena: datoteka ' +
-          file.name + ' ni uvožena.');
-      return;
-    }
-    say('Uvožena je datoteka ' + file.name + ' (' + bytes.length +
-        ' bajtov); velja od naslednje igre.');
-  }
-
-  function exportWords() {
-    const bytes = storedWordFile();
-    if (bytes === null) {
-      say('Ni shranjene datoteke BESEDE.TXT: igra igra vgrajene besede.');
-      return;
-    }
-    const link = document.createElement('a');
-    link.href = URL.createObjectURL(new Blob([bytes], {type: 'text/plain'}));
-    link.download = 'BESEDE.TXT';
-    document.body.appendChild(link);
-    link.click();
-    link.remove();
-    setTimeout(() => URL.revokeObjectURL(link.href), 10000);
-  }
-
   function showError(text) {
     errorLine.textContent = text;
     errorLine.hidden = false;
@@ -435,18 +334,9 @@ var Page = (function () {
 
   onClick(soundButton, () => setMuted(!muted));
   onClick(fullscreenButton, toggleFullscreen);
-  onClick(importButton, () => importFile.click());
-  onClick(exportButton, exportWords);
   onClick(newGame, () => {
     if (startWaiter !== null) {
       startWaiter();
-    }
-  });
-  importFile.addEventListener('change', () => {
-    const file = importFile.files[0];
-    importFile.value = '';
-    if (file) {
-      importWords(file);
     }
   });
   stage.addEventListener('click', (event) => {
@@ -481,6 +371,8 @@ var Page = (function () {
 
   return {
     putArea, sleep, wake, waitForStart, setRunning, audioNow, playTone,
-    stopTones, logNote, eventKey, mountStorage, storeFiles, showError,
+    stopTones, logNote, eventKey, showError,
+    // Whether a game has been started on this page.
+    started: () => started,
   };
 })();

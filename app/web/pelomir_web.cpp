@@ -2,12 +2,20 @@
 // The game in a web page: starts the web machine, waits for the player's
 // first key, runs a game, and after it ends (the statistics, Esc with no
 // round counted, or an error, which the page shows) offers "Nova igra"
-// for a fresh one, for as long as the page is open.
+// for a fresh one, for as long as the page is open. It also lends the
+// page the game's reader, to count the words of a file before an import.
+#include <emscripten.h>
+
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <new>
+#include <string_view>
+#include <vector>
 
 #include "game/game.h"
+#include "game/word_list.h"
 #include "platform/web/web_machine.h"
 #include "services/program_end.h"
 #include "services/system.h"
@@ -34,7 +42,40 @@ void play_one_game(pelomir::WebMachine& machine) {
   }
 }
 
+// The bytes of a file the page is about to import.
+std::vector<std::uint8_t> word_bytes;
+
 }  // namespace
+
+// The page's calls into the game's reader: it copies a file's bytes into
+// the buffer, then asks how many of its entries a round can be played on.
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE std::uint8_t* pelomir_word_bytes_buffer(int size) {
+  if (size < 0) {
+    return nullptr;
+  }
+  try {
+    word_bytes.assign(static_cast<std::size_t>(size), 0);
+  } catch (const std::bad_alloc&) {
+    word_bytes = {};
+    return nullptr;  // counted as a file with no word
+  }
+  return word_bytes.data();
+}
+
+EMSCRIPTEN_KEEPALIVE int pelomir_playable_entries(int size) {
+  if (size < 0 || static_cast<std::size_t>(size) > word_bytes.size()) {
+    return 0;
+  }
+  const int playable = pelomir::playable_entry_count(
+      std::string_view(reinterpret_cast<const char*>(word_bytes.data()),
+                       static_cast<std::size_t>(size)));
+  word_bytes = {};
+  return playable;
+}
+
+}  // extern "C"
 
 int main() {
   static pelomir::WebMachine machine;

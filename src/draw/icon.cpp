@@ -12,8 +12,8 @@
 #include <memory>
 
 #include "draw/images.h"
-#include "machine/palette.h"
 #include "draw/screen.h"
+#include "machine/palette.h"
 
 namespace pelomir {
 namespace {
@@ -156,6 +156,31 @@ std::vector<std::uint8_t> draw_icon_rgba(int size) {
       p[2] = static_cast<std::uint8_t>(std::lround(out.b));
       p[3] = 255;
     }
+  }
+  return rgba;
+}
+
+std::vector<std::uint8_t> draw_maskable_icon_rgba(int size) {
+  const int inner = maskable_icon_inner_size(size);
+  if (size < smallest_icon_size || size > largest_icon_size ||
+      inner < smallest_icon_size) {
+    return {};
+  }
+  const std::vector<std::uint8_t> icon = draw_icon_rgba(inner);
+  const Rgb tile = rgb_of(tile_index);
+  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(size) * size * 4);
+  for (std::size_t i = 0; i < rgba.size(); i += 4) {
+    rgba[i] = static_cast<std::uint8_t>(tile.r);
+    rgba[i + 1] = static_cast<std::uint8_t>(tile.g);
+    rgba[i + 2] = static_cast<std::uint8_t>(tile.b);
+    rgba[i + 3] = 255;
+  }
+  const int offset = (size - inner) / 2;
+  for (int y = 0; y < inner; ++y) {
+    std::copy_n(
+        icon.begin() + static_cast<std::ptrdiff_t>(y) * inner * 4, inner * 4,
+        rgba.begin() +
+            (static_cast<std::ptrdiff_t>(y + offset) * size + offset) * 4);
   }
   return rgba;
 }

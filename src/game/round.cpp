@@ -38,6 +38,33 @@ void finish_report(Game& game, RoundEnd end) {
   game.reports.back().end = end;
 }
 
+// The machine's store is held and brought up to date for the change of
+// the word file, and let go however the change ends (a failed write ends
+// the program through an exception).
+class WordFileChange {
+ public:
+  WordFileChange(Machine& machine, const std::string& path)
+      : machine_(machine) {
+    machine_.word_file_change_begins(path);
+  }
+  ~WordFileChange() { machine_.word_file_change_ended(); }
+  WordFileChange(const WordFileChange&) = delete;
+  WordFileChange& operator=(const WordFileChange&) = delete;
+
+ private:
+  Machine& machine_;
+};
+
+AddWordOutcome add_word_with_store(Game& game) {
+  Machine& machine = game.system.machine;
+  const WordFileChange change(machine, game.words.file_path);
+  const AddWordOutcome outcome = add_word(game.words, game.round.hidden_word);
+  if (outcome.kind == AddWordOutcome::Added) {
+    keep_appended_word_file(machine, game.words.file_path);
+  }
+  return outcome;
+}
+
 // After F2 and the own word: withdrawn when the word is too short, or has
 // no letter to guess; otherwise what became of it in the word list.
 OwnWordResult restart_with_own_word(Game& game) {
@@ -49,10 +76,7 @@ OwnWordResult restart_with_own_word(Game& game) {
     return OwnWordResult::withdrawn;
   }
   add_played(game.played, round.hidden_word);
-  const AddWordOutcome outcome = add_word(game.words, round.hidden_word);
-  if (outcome.kind == AddWordOutcome::Added) {
-    keep_appended_word_file(game.system.machine, game.words.file_path);
-  }
+  const AddWordOutcome outcome = add_word_with_store(game);
   if (outcome.kind == AddWordOutcome::Present) {
     remove_last_played(game.played);
     round.word_index = outcome.index;

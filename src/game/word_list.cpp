@@ -93,6 +93,13 @@ std::string unwritten_notice(const std::string& path, const std::string& word,
 
 }  // namespace
 
+int playable_entry_count(std::string_view bytes) {
+  const WordFileContents contents = read_word_bytes(bytes);
+  return static_cast<int>(std::count_if(
+      contents.entries.begin(), contents.entries.end(),
+      [](const std::string& entry) { return is_drawable_word(entry); }));
+}
+
 void load_word_list(System& system, WordList& words) {
   words.notice.clear();
   if (find_word_file(words.file_path) == WordFileKind::Ordinary) {

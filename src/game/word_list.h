@@ -66,6 +66,11 @@ std::span<const std::string_view> builtin_words();
 // them: the item syntax, the letter code, at most word_file_load_limit.
 std::vector<std::string> read_word_entries(std::string_view bytes);
 
+// How many entries of a word file with these bytes a round can be played
+// on, as load_word_list counts them: the web page's import tells it, and
+// refuses a file with none.
+int playable_entry_count(std::string_view bytes);
+
 // Fills the list from the word file when it exists, else from the built-in
 // list, and sounds the source's signal. Entries that can never be drawn,
 // and a file with no entry a round can be played on, go into `notice`.

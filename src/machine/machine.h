@@ -86,6 +86,15 @@ class Machine {
   // machine, once its script has run out).
   virtual bool close_requested() = 0;
 
+  // An own word is about to go into the word file at `path`. A machine
+  // whose store others share (the page open in two browser tabs) takes
+  // the store's lock here and brings the file up to date, so the word
+  // lands on the latest file and nobody's word is written over. Every
+  // call is followed by word_file_change_ended, after word_file_appended
+  // when a line was written, and also when the game ends on a failure.
+  virtual void word_file_change_begins(const std::string& path) { (void)path; }
+  virtual void word_file_change_ended() {}
+
   // The word file at `path` has just had a line appended. A machine that
   // keeps its files in a store of its own (the browser's storage) makes
   // the change lasting here: 0 once it is, else the errno of the failure

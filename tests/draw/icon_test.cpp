@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -141,12 +142,55 @@ TEST(Icon, KeepsTheGameColoursOfEyesAndMouthWhenLarge) {
   EXPECT_GT(mouth, 0);
 }
 
+// The web page's icons for home screens that cut a shape of their own:
+// the icon whole inside the circle every mask keeps, black round it.
+class MaskableIconSizes : public ::testing::TestWithParam<int> {};
+
+TEST_P(MaskableIconSizes, HoldsTheIconInsideTheSafeCircle) {
+  const int size = GetParam();
+  const Icon maskable{size, draw_maskable_icon_rgba(size)};
+  ASSERT_EQ(maskable.rgba.size(), static_cast<std::size_t>(size) * size * 4);
+  const int inner = maskable_icon_inner_size(size);
+  const Icon icon = icon_of(inner);
+  const int offset = (size - inner) / 2;
+  const double centre = size / 2.0;
+  const double safe_radius = size * 0.4;
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) {
+      ASSERT_EQ(maskable.alpha(x, y), 255) << "at " << x << "," << y;
+      const bool in_icon = x >= offset && y >= offset && x < offset + inner &&
+                           y < offset + inner;
+      if (in_icon) {
+        ASSERT_EQ(maskable.rgb(x, y), icon.rgb(x - offset, y - offset))
+            << "at " << x << "," << y;
+        // The pixel's far corner, too, is kept by a round mask.
+        const double dx = std::max(x + 1 - centre, centre - x);
+        const double dy = std::max(y + 1 - centre, centre - y);
+        ASSERT_LE(dx * dx + dy * dy, safe_radius * safe_radius)
+            << "at " << x << "," << y;
+      } else {
+        ASSERT_EQ(maskable.rgb(x, y), black) << "at " << x << "," << y;
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(WebSizes, MaskableIconSizes,
+                         ::testing::Values(192, 512),
+                         [](const auto& param_info) {
+                           return std::to_string(param_info.param) + "px";
+                         });
+
 TEST(Icon, RefusesSizesOutsideItsRange) {
   for (const int size :
        {-1, 0, smallest_icon_size - 1, largest_icon_size + 1}) {
     EXPECT_TRUE(draw_icon_rgba(size).empty()) << size;
   }
   EXPECT_FALSE(draw_icon_rgba(smallest_icon_size).empty());
+  for (const int size : {0, smallest_icon_size, largest_icon_size + 1}) {
+    EXPECT_TRUE(draw_maskable_icon_rgba(size).empty()) << size;
+  }
+  EXPECT_FALSE(draw_maskable_icon_rgba(largest_icon_size).empty());
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // A machine that keeps the word file in a store of its own (the web
-// edition's browser storage) is told of every appended own word, and a
+// edition's browser storage) is told of every appended own word, holds
+// its store from before the append until after it however it ends, and a
 // store that is full or refused ends the game as a full disk does.
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,11 +26,25 @@ namespace {
 class StoringMachine : public VirtualMachine {
  public:
   explicit StoringMachine(int answer) : answer_(answer) {}
+  void word_file_change_begins(const std::string& path) override {
+    events.push_back("begins " + path);
+    // What another tab stored meanwhile arrives here.
+    if (!fresh_bytes.empty()) {
+      std::FILE* file = std::fopen(path.c_str(), "wb");
+      ASSERT_NE(file, nullptr);
+      std::fwrite(fresh_bytes.data(), 1, fresh_bytes.size(), file);
+      std::fclose(file);
+    }
+  }
+  void word_file_change_ended() override { events.emplace_back("ended"); }
   int word_file_appended(const std::string& path) override {
     asked.push_back(path);
+    events.push_back("appended " + path);
     return answer_;
   }
   std::vector<std::string> asked;
+  std::vector<std::string> events;
+  std::string fresh_bytes;
 
  private:
   int answer_;
@@ -72,6 +88,41 @@ TEST_F(WordFileStore, EveryAddedWordIsStoredOnce) {
   EXPECT_EQ(end.error_number, 0) << end.message;
   EXPECT_EQ(machine.asked, std::vector<std::string>{word_path()});
   EXPECT_EQ(read_bytes(word_file()), "MIZA\r\nHIsA\r\n");
+}
+
+TEST_F(WordFileStore, TheStoreIsHeldFromBeforeTheAppendUntilAfterIt) {
+  struct Case {
+    const char* name;
+    std::string word;
+    int answer;
+    bool appended;
+  };
+  const Case cases[] = {
+      {"added", "HIŠA", 0, true},
+      {"already_listed", "miza", 0, false},
+      {"store_full", "HIŠA", ENOSPC, true},
+  };
+  for (const Case& c : cases) {
+    write_bytes(word_file(), "MIZA\r\n");
+    StoringMachine machine(c.answer);
+    play_own_word(machine, c.word);
+    std::vector<std::string> want{"begins " + word_path()};
+    if (c.appended) {
+      want.push_back("appended " + word_path());
+    }
+    want.emplace_back("ended");
+    EXPECT_EQ(machine.events, want) << c.name;
+  }
+}
+
+TEST_F(WordFileStore, TheWordLandsOnTheFileAsTheStoreHoldsItNow) {
+  // This game read MIZA alone; another tab added KRT before the F2.
+  write_bytes(word_file(), "MIZA\r\n");
+  StoringMachine machine(0);
+  machine.fresh_bytes = "MIZA\r\nKRT\r\n";
+  const ProgramEnded end = play_own_word(machine, "HIŠA");
+  EXPECT_EQ(end.error_number, 0) << end.message;
+  EXPECT_EQ(read_bytes(word_file()), "MIZA\r\nKRT\r\nHIsA\r\n");
 }
 
 TEST_F(WordFileStore, AWordAlreadyListedIsNotStoredAgain) {

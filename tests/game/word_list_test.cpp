@@ -143,6 +143,40 @@ TEST(WordFileLimits, LongEntryKeepsItsFirst32767BytesAndTheNextWordReads) {
   EXPECT_EQ(entries[2], "KRT");
 }
 
+// The count the web page's import tells: entries a round can be played
+// on, no more than a game reads.
+struct PlayableCase {
+  const char* name;
+  std::string bytes;
+  int playable;
+};
+
+std::string numbered_lines(int count) {
+  std::string bytes;
+  for (int i = 1; i <= count; ++i) {
+    bytes += "W" + std::to_string(i) + "\r\n";
+  }
+  return bytes;
+}
+
+TEST(PlayableEntries, CountsWhatARoundCanBePlayedOn) {
+  const PlayableCase cases[] = {
+      {"empty_file", "", 0},
+      {"blank_lines_and_blanks", "\r\n\r\n   \r\n", 0},
+      {"untypeable_characters_only", "\x7f\x7f\r\n\x01\x02\r\n", 0},
+      {"two_words_among_the_unplayable", "MIZA\r\n\x7f\r\n  \r\nKRT", 2},
+      {"utf8_carons",
+       "\xC5\xA0OLA\r\n\xC5\xBD"
+       "ABA\n",
+       2},
+      {"phrase_with_a_blank", "\"LEPA VIDA\",KRT", 2},
+      {"past_the_load_limit", numbered_lines(3500), 2999},
+  };
+  for (const PlayableCase& c : cases) {
+    EXPECT_EQ(playable_entry_count(c.bytes), c.playable) << c.name;
+  }
+}
+
 TEST(WordFileLimits, RandomBytesNeverBreakTheReader) {
   std::uint32_t state = 12345;
   for (int round = 0; round < 200; ++round) {

@@ -3,8 +3,10 @@
 // pinned to the local time of day, pictures sent as ImageData areas, keys
 // taken from the page's listener, waits that sleep until their time or a
 // key, notes handed to Web Audio oscillators, and the word file kept in
-// IndexedDB. The JavaScript each call needs is written beside it; the
-// page's own part (the Page object) is in app/web/page.js.
+// IndexedDB, changed under a lock that every tab of the page shares. The
+// JavaScript each call needs is written beside it; the page's own part
+// (the Page object) is in app/web/page.js, the storage's (WordStore
+// object) in app/web/storage.js.
 #include "platform/web/web_machine.h"
 
 #include <emscripten.h>
@@ -30,7 +32,12 @@ EM_JS(double, web_day_ms, (), {
              1000 + now.getMilliseconds();
 });
 EM_JS(double, web_performance_ms, (), { return performance.now(); });
-EM_ASYNC_JS(void, web_mount_storage, (), { await Page.mountStorage(); });
+EM_ASYNC_JS(void, web_mount_storage, (), { await WordStore.mount(); });
+EM_ASYNC_JS(void, web_refresh_storage, (), { await WordStore.refreshForGame(); });
+EM_ASYNC_JS(void, web_begin_word_file_change, (), {
+  await WordStore.beginChange();
+});
+EM_JS(void, web_end_word_file_change, (), { WordStore.endChange(); });
 EM_ASYNC_JS(void, web_wait_for_start, (int first), {
   await Page.waitForStart(first !== 0);
 });
@@ -51,7 +58,7 @@ EM_JS(void, web_stop_tones, (), { Page.stopTones(); });
 EM_JS(void, web_show_error, (const char* text), {
   Page.showError(UTF8ToString(text));
 });
-EM_ASYNC_JS(int, web_store_files, (), { return await Page.storeFiles(); });
+EM_ASYNC_JS(int, web_store_files, (), { return await WordStore.storeChange(); });
 EM_JS(int, web_event_key, (char* buffer, int size), {
   return Page.eventKey(buffer, size);
 });
@@ -130,6 +137,9 @@ void WebMachine::wait_for_start(bool first) {
 }
 
 void WebMachine::begin_game() {
+  // The game reads its list at its start, as on the desktop: the file as
+  // stored now, with what other tabs added.
+  web_refresh_storage();
   keys_.clear();
   schedule_ = NoteSchedule();
   shown_.fill(0);
@@ -216,6 +226,15 @@ void WebMachine::show_fatal_error(int error_number,
       "Napaka " + std::to_string(error_number) + ": " + page_text(message);
   std::fprintf(stderr, "%s\n", text.c_str());
   web_show_error(text.c_str());
+}
+
+void WebMachine::word_file_change_begins(const std::string& path) {
+  (void)path;  // the whole working directory is brought up to date
+  web_begin_word_file_change();
+}
+
+void WebMachine::word_file_change_ended() {
+  web_end_word_file_change();
 }
 
 int WebMachine::word_file_appended(const std::string& path) {

@@ -51,6 +51,10 @@ class WebMachine final : public Machine {
   void stop_sound() override;
   bool close_requested() override { return false; }
   void show_fatal_error(int error_number, const std::string& message) override;
+  // An own word's append is made under the lock of every tab's store,
+  // on the file as stored at that moment.
+  void word_file_change_begins(const std::string& path) override;
+  void word_file_change_ended() override;
   int word_file_appended(const std::string& path) override;
 
   // A keydown on the page while a game runs.

@@ -1,0 +1,73 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The page kept for play without the network: registers the service
+// worker (service_worker.js, made at build time with the site's file list
+// and named by its content), and when a new build's worker has come while
+// no game has started on this page, lets it take over and reloads into
+// the new build. Built into the module after page.js (--pre-js). A
+// refused or failed registration leaves the page as it is: it plays on.
+(function () {
+  'use strict';
+  let container = null;
+  try {
+    if (window.isSecureContext && 'serviceWorker' in navigator) {
+      container = navigator.serviceWorker;
+    }
+  } catch (refused) {
+    // A browser that keeps no storage for the site refuses workers too.
+  }
+  if (container === null) {
+    return;
+  }
+  // Only a page that a worker served has an old build to leave; the
+  // first visit's worker waits for the next one.
+  const servedByWorker = container.controller !== null;
+  let reloading = false;
+
+  function notPlaying() {
+    return typeof Page === 'undefined' || !Page.started();
+  }
+
+  function takeOver(worker) {
+    if (servedByWorker && worker !== null && notPlaying()) {
+      worker.postMessage('take-over');
+    }
+  }
+
+  // The new worker has taken over the site: a page that no game runs on
+  // yet starts again on the new build; a game that runs keeps its build,
+  // which it holds whole by now, until the next visit.
+  container.addEventListener('controllerchange', () => {
+    if (servedByWorker && !reloading && notPlaying()) {
+      reloading = true;
+      window.location.reload();
+    }
+  });
+
+  function whenInstalled(worker) {
+    if (worker === null) {
+      return;
+    }
+    worker.addEventListener('statechange', () => {
+      if (worker.state === 'installed') {
+        takeOver(worker);
+      }
+    });
+  }
+
+  // A new worker may be waiting already, still installing (its
+  // updatefound came before the registration's answer), or yet to come.
+  function watch(registration) {
+    takeOver(registration.waiting);
+    whenInstalled(registration.installing);
+    registration.addEventListener('updatefound', () => {
+      whenInstalled(registration.installing);
+    });
+  }
+
+  try {
+    container.register('service_worker.js', {scope: './'})
+        .then(watch, () => {});
+  } catch (refused) {
+    // Plays as without a worker.
+  }
+})();

@@ -1,0 +1,46 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
+# Writes the site's service worker (cmake -P, the last step of the web
+# build): every file the site folder holds now, whoever's build step put
+# it there, goes into the worker with its SHA-256, and the build's name is
+# the digest of them all and of the worker's own code. The worker file is
+# rewritten only when it changes.
+# Usage: cmake -DSITE=dir -DTEMPLATE=service_worker.js.in -P site_worker.cmake
+cmake_minimum_required(VERSION 3.25)
+if(NOT SITE OR NOT TEMPLATE)
+  message(FATAL_ERROR "usage: cmake -DSITE=dir -DTEMPLATE=file -P site_worker.cmake")
+endif()
+set(worker_name service_worker.js)
+file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE "${SITE}" "${SITE}/*")
+list(REMOVE_ITEM files ${worker_name})
+list(SORT files)
+if(NOT "index.html" IN_LIST files)
+  message(FATAL_ERROR "${SITE} holds no index.html")
+endif()
+
+file(READ "${TEMPLATE}" code)
+string(SHA256 everything "${code}")
+set(digests "{\n")
+set(separator "")
+foreach(name IN LISTS files)
+  # Names go into a JavaScript string: keep to the plain ones a site has.
+  if(NOT name MATCHES "^[A-Za-z0-9._/-]+$")
+    message(FATAL_ERROR "${SITE}/${name}: a name the worker cannot list")
+  endif()
+  file(SHA256 "${SITE}/${name}" digest)
+  string(SHA256 everything "${everything} ${digest} ${name}")
+  string(APPEND digests "${separator}  '${name}': '${digest}'")
+  set(separator ",\n")
+endforeach()
+string(APPEND digests "\n}")
+string(SUBSTRING "${everything}" 0 16 version)
+
+string(REPLACE "@PELOMIR_SITE_VERSION@" "${version}" code "${code}")
+string(REPLACE "@PELOMIR_SITE_DIGESTS@" "${digests}" code "${code}")
+set(output "${SITE}/${worker_name}")
+set(old "")
+if(EXISTS "${output}")
+  file(READ "${output}" old)
+endif()
+if(NOT old STREQUAL code)
+  file(WRITE "${output}" "${code}")
+endif()

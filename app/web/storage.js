@@ -1,0 +1,264 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The word file in the browser's storage (IndexedDB under the game's
+// working directory, through IDBFS): mounting it, the import and export
+// buttons, and every change made under one lock for the whole site, so
+// that two tabs of the page never write over each other's words.
+// Built into the module ahead of page.js (--pre-js); the web machine
+// (src/platform/web/web_machine.cpp) calls the WordStore functions, and
+// the game's own reader, exported from C++, counts an import's words.
+var WordStore = (function () {
+  'use strict';
+  const DIRECTORY = '/pelomir';
+  const FILE_NAME = 'BESEDE.TXT';
+  const WORD_FILE = DIRECTORY + '/' + FILE_NAME;
+  // One name for the site: every tab's changes of the stored file queue
+  // for it (Web Locks), as the desktop's appends queue for the file's lock.
+  const LOCK = 'pelomir-word-file';
+
+  const element = (id) => document.getElementById(id);
+  const statusLine = element('status');
+  const importButton = element('import');
+  const importFile = element('import-file');
+  const exportButton = element('export');
+
+  let works = true;
+  let syncing = Promise.resolve();
+  let withoutLocks = Promise.resolve();
+  let releaseChange = null;
+  // The stored file's time when it was last read from the store.
+  let storedTime = 0;
+
+  function say(text) {
+    statusLine.textContent = text;
+  }
+
+  // Runs `task` (it returns a promise) under the site's lock, `mode`
+  // 'exclusive' for a change and 'shared' for a read. A browser without
+  // Web Locks (or a page where they are refused) runs one task at a time
+  // in this tab, which is all it can do.
+  function locked(mode, task) {
+    const inTab = () => {
+      const run = withoutLocks.then(task, task);
+      withoutLocks = run.catch(() => {});
+      return run;
+    };
+    if (!navigator.locks || !navigator.locks.request) {
+      return inTab();
+    }
+    let started = false;
+    return navigator.locks.request(LOCK, {mode}, () => {
+      started = true;
+      return task();
+    }).catch((failure) => {
+      if (started) {
+        throw failure;
+      }
+      return inTab();
+    });
+  }
+
+  // One IDBFS sync at a time, in order; resolves to null or the failure.
+  function sync(populate) {
+    const done = syncing.then(() => new Promise((resolve) => {
+      try {
+        FS.syncfs(populate, (failure) => resolve(failure || null));
+      } catch (failure) {
+        resolve(failure);
+      }
+    }));
+    syncing = done.then(() => {}, () => {});
+    return done;
+  }
+
+  function fileTime() {
+    try {
+      return FS.stat(WORD_FILE).mtime.getTime();
+    } catch (missing) {
+      return 0;
+    }
+  }
+
+  function storedWordFile() {
+    try {
+      return FS.readFile(WORD_FILE);
+    } catch (missing) {
+      return null;
+    }
+  }
+
+  // The working directory's files as the store holds them now: what
+  // another tab stored since comes in, whatever its time. IDBFS copies
+  // an entry only when the times differ, so ours is set to the epoch.
+  async function refresh() {
+    if (!works) {
+      return null;
+    }
+    if (fileTime() !== 0) {
+      FS.utime(WORD_FILE, 0, 0);
+    }
+    const failure = await sync(true);
+    storedTime = fileTime();
+    return failure;
+  }
+
+  // Our files into the store. A change made within the millisecond of
+  // the stored time would look unchanged to IDBFS: its time moves on.
+  async function store() {
+    if (!works) {
+      return 'no storage';
+    }
+    const time = fileTime();
+    if (time !== 0 && time <= storedTime) {
+      const later = new Date(storedTime + 1);
+      FS.utime(WORD_FILE, later, later);
+    }
+    const failure = await sync(false);
+    storedTime = fileTime();
+    return failure;
+  }
+
+  async function mount() {
+    FS.mkdir(DIRECTORY);
+    try {
+      FS.mount(IDBFS, {}, DIRECTORY);
+    } catch (failure) {
+      works = false;
+    }
+    if (works && await locked('shared', refresh) !== null) {
+      works = false;
+    }
+    FS.chdir(DIRECTORY);
+    if (!works) {
+      say('Shramba brskalnika ni na voljo: lastne besede ne bodo ohranjene.');
+    }
+  }
+
+  // --- The game's own words ------------------------------------------------
+
+  // Before a game reads its list: the file as stored now.
+  function refreshForGame() {
+    return locked('shared', refresh);
+  }
+
+  // Before an own word is appended: the lock, held until endChange, and
+  // the file as stored now, so that the word goes behind every other
+  // tab's.
+  function beginChange() {
+    endChange();
+    return new Promise((acquired) => {
+      locked('exclusive', () => new Promise((release) => {
+        releaseChange = release;
+        refresh().then(acquired, acquired);
+      })).catch(acquired);
+    });
+  }
+
+  function endChange() {
+    if (releaseChange !== null) {
+      const release = releaseChange;
+      releaseChange = null;
+      release();
+    }
+  }
+
+  // After an append: 0 once the store holds the file, else 1.
+  async function storeChange() {
+    const failure = await store();
+    if (failure !== null) {
+      say('Shramba brskalnika je polna ali zavrnjena; izvozi besede, ' +
+          'da jih ne izgubiš.');
+      return 1;
+    }
+    return 0;
+  }
+
+  // --- Import and export ---------------------------------------------------
+
+  // How many entries of these bytes a round can be played on, counted by
+  // the game's own reader.
+  function playableEntries(bytes) {
+    const buffer = Module['_pelomir_word_bytes_buffer'](bytes.length);
+    if (buffer === 0) {
+      return 0;
+    }
+    HEAPU8.set(bytes, buffer);
+    return Module['_pelomir_playable_entries'](bytes.length);
+  }
+
+  async function importWords(file) {
+    let bytes;
+    try {
+      bytes = new Uint8Array(await file.arrayBuffer());
+    } catch (failure) {
+      say('Datoteke ' + file.name + ' ni mogoče prebrati.');
+      return;
+    }
+    const playable = playableEntries(bytes);
+    if (playable === 0) {
+      say('V datoteki ' + file.name + ' ni besede, ki bi jo bilo mogoče ' +
+          'igrati: ni uvožena, shranjene besede ostanejo.');
+      return;
+    }
+    const stored = await locked('exclusive', async () => {
+      await refresh();
+      const before = storedWordFile();
+      FS.writeFile(WORD_FILE, bytes);
+      if (await store() === null) {
+        return true;
+      }
+      // Nothing changes when the store refuses it.
+      if (before === null) {
+        FS.unlink(WORD_FILE);
+      } else {
+        FS.writeFile(WORD_FILE, before);
+      }
+      return false;
+    });
+    if (!stored) {
+      say('Shramba brskalnika je polna ali zavrnjena: datoteka ' +
+          file.name + ' ni uvožena.');
+      return;
+    }
+    say('Uvožena je datoteka ' + file.name + '; besed za igro: ' + playable +
+        '. Velja od naslednje igre.');
+  }
+
+  async function exportWords() {
+    const bytes = await locked('shared', async () => {
+      await refresh();
+      return storedWordFile();
+    });
+    if (bytes === null) {
+      say('Ni shranjene datoteke ' + FILE_NAME +
+          ': igra igra vgrajene besede.');
+      return;
+    }
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([bytes], {type: 'text/plain'}));
+    link.download = FILE_NAME;
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+  }
+
+  // A button keeps no focus after a click: the keys are the game's.
+  function onClick(button, action) {
+    button.addEventListener('click', () => {
+      action();
+      button.blur();
+    });
+  }
+
+  onClick(importButton, () => importFile.click());
+  onClick(exportButton, exportWords);
+  importFile.addEventListener('change', () => {
+    const file = importFile.files[0];
+    importFile.value = '';
+    if (file) {
+      importWords(file);
+    }
+  });
+
+  return {mount, refreshForGame, beginChange, endChange, storeChange};
+})();
