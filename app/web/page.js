@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The page around the game, built into the module ahead of it (--pre-js,
-// after layout.js and keyboard.js): the canvas, the start prompt and the
-// "Nova igra" button, the keys (the real keyboard's and the on-screen
-// one's, one road), full screen, the sound switch (remembered in
-// localStorage), import and export of BESEDE.TXT, the browser's storage
-// under the game's working directory, and the Web Audio oscillators.
+// after layout.js, keyboard.js and share.js): the canvas, the start
+// prompt and the "Nova igra" button, the keys (the real keyboard's and
+// the on-screen one's, one road), full screen, the sound switch
+// (remembered in localStorage), import and export of BESEDE.TXT, the
+// browser's storage under the game's working directory, and the Web
+// Audio oscillators.
 // The web machine (src/platform/web/web_machine.cpp) calls the Page
 // functions returned at the end, the one list of them; the page calls the
-// machine's exported functions for keys, the layout and the key table.
+// machine's exported functions for keys, the layout and the key table,
+// and share.js the game's word functions (EXPORTED_FUNCTIONS in
+// app/web/CMakeLists.txt).
 // start.js loads the module. window.pelomir gives tests and benchmarks a
 // read-only look.
 var Page = (function () {
@@ -319,7 +322,7 @@ var Page = (function () {
   }
 
   function keyDown(event) {
-    if (!runtimeReady || Keyboard.owns(event)) {
+    if (!runtimeReady || Keyboard.owns(event) || Share.owns(event)) {
       return;
     }
     pressKey(event);
@@ -416,6 +419,17 @@ var Page = (function () {
     setTimeout(() => URL.revokeObjectURL(link.href), 10000);
   }
 
+  // The word a friend's link brought, once, for the game that starts now:
+  // 1 with it written into the buffer (UTF-8), 0 without.
+  function takeGivenWord(buffer, size) {
+    const word = Share.takeWord();
+    if (word === null) {
+      return 0;
+    }
+    stringToUTF8(word, buffer, size);
+    return 1;
+  }
+
   function showError(text) {
     errorLine.textContent = text;
     errorLine.hidden = false;
@@ -451,7 +465,7 @@ var Page = (function () {
   });
   stage.addEventListener('click', (event) => {
     if (startWaiter !== null && prompt.hidden === false &&
-        event.target !== newGame) {
+        event.target !== newGame && !Share.owns(event)) {
       startWaiter();
     }
   });
@@ -460,8 +474,11 @@ var Page = (function () {
 
   Module['onRuntimeInitialized'] = () => {
     runtimeReady = true;
-    Keyboard.start(pressKey, Layout.fit);
+    // While the word dialog is open the on-screen keys type into it.
+    Keyboard.start((event) => Share.type(event) || pressKey(event),
+                   Layout.fit);
     Layout.start(Keyboard.shown);
+    Share.start(Keyboard.shown);
   };
 
   window.pelomir = Object.freeze({
@@ -482,5 +499,6 @@ var Page = (function () {
   return {
     putArea, sleep, wake, waitForStart, setRunning, audioNow, playTone,
     stopTones, logNote, eventKey, mountStorage, storeFiles, showError,
+    takeGivenWord,
   };
 })();

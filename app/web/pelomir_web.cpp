@@ -2,12 +2,17 @@
 // The game in a web page: starts the web machine, waits for the player's
 // first key, runs a game, and after it ends (the statistics, Esc with no
 // round counted, or an error, which the page shows) offers "Nova igra"
-// for a fresh one, for as long as the page is open.
+// for a fresh one, for as long as the page is open. A word that a
+// friend's link brought is the first round's hidden word of the game
+// after it (the page hands it over once).
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "game/game.h"
+#include "game/given_word.h"
 #include "platform/web/web_machine.h"
 #include "services/program_end.h"
 #include "services/system.h"
@@ -19,6 +24,14 @@ void play_one_game(pelomir::WebMachine& machine) {
   System system(machine);
   // The word list and the images are large; they live on the heap.
   auto game = std::make_unique<Game>(system);
+  // The page checked the word with the same rule; read here again, it
+  // comes out in the letter code.
+  if (const std::string given = machine.take_given_word(); !given.empty()) {
+    GivenWord word = read_given_word(given);
+    if (word.refusal == WordRefusal::none) {
+      game->first_word = std::move(word.word);
+    }
+  }
   try {
     run_game(*game);
   } catch (const ProgramEnded& end) {
