@@ -40,6 +40,9 @@ var Share = (function () {
   let keysShown = () => false;
   let openedByPointer = false;
   let link = '';
+  // The on-screen key that closed the dialog is still down: the click its
+  // tap ends in is the dialog's too, not a start of the game.
+  let closedByTap = false;
 
   function reasonText(code) {
     return REASONS[code] || 'neznan razlog (' + code + ')';
@@ -239,6 +242,7 @@ var Share = (function () {
     const key = event.key;
     if (key === 'Escape') {
       close();
+      closedByTap = true;
     } else if (key === 'Enter') {
       makeLink();
     } else if (key === 'Backspace' || [...key].length === 1) {
@@ -256,8 +260,13 @@ var Share = (function () {
   }
 
   // Whether a key or a click belongs to the dialog, not to the game: all
-  // of them while it is open, and the Esc that closed it.
+  // of them while it is open, the Esc that closed it and the click of the
+  // tap that did.
   function owns(event) {
+    if (closedByTap && event.type === 'click') {
+      closedByTap = false;
+      return true;
+    }
     return isOpen() ||
            (event.target instanceof Node && dialog.contains(event.target));
   }
@@ -277,6 +286,9 @@ var Share = (function () {
     shareButton.addEventListener('click', shareLink);
     closeButton.addEventListener('click', close);
     dialog.addEventListener('keydown', keep);
+    window.addEventListener('pointerdown', () => {
+      closedByTap = false;
+    }, true);
     // A link opened in this tab while the page is open (only its fragment
     // differs, so no reload) brings its word for the next game.
     window.addEventListener('hashchange', readLink);
