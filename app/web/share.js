@@ -44,6 +44,12 @@ var Share = (function () {
   // tap ends in is the dialog's too, not a start of the game.
   let closedByTap = false;
 
+  // What the dialog says: a refusal in red, the rest as plain news.
+  function tell(text, bad) {
+    reason.textContent = text;
+    reason.classList.toggle('bad', bad === true);
+  }
+
   function reasonText(code) {
     return REASONS[code] || 'neznan razlog (' + code + ')';
   }
@@ -119,8 +125,8 @@ var Share = (function () {
   function makeLink() {
     const made = callGame('_pelomir_word_link_code', field.value);
     if (made.code !== OK) {
-      reason.textContent = 'Te besede ni mogoče poslati: ' +
-                           reasonText(made.code) + '.';
+      tell('Te besede ni mogoče poslati: ' + reasonText(made.code) + '.',
+           true);
       showResult(false);
       field.focus();
       return;
@@ -129,8 +135,8 @@ var Share = (function () {
     address.hash = FRAGMENT + made.text;
     link = address.href;
     linkField.value = link;
-    reason.textContent = 'Povezava je pripravljena. Beseda v njej ni ' +
-                         'skrivnost, le na prvi pogled se ne vidi.';
+    tell('Povezava je pripravljena. Beseda v njej ni skrivnost, le na ' +
+         'prvi pogled se ne vidi.');
     shareButton.hidden = typeof navigator.share !== 'function';
     showResult(true);
   }
@@ -138,8 +144,8 @@ var Share = (function () {
   // Where the browser refuses the clipboard, the link stands selected in
   // its field for the player to copy.
   function copyRefused() {
-    reason.textContent = 'Brskalnik ne dovoli kopiranja: povezava je ' +
-                         'označena, kopiraj jo sam (Ctrl+C ali dolg dotik).';
+    tell('Brskalnik ne dovoli kopiranja: povezava je označena, kopiraj ' +
+         'jo sam (Ctrl+C ali dolg dotik).', true);
     linkField.focus();
     linkField.select();
   }
@@ -150,7 +156,7 @@ var Share = (function () {
       return;
     }
     navigator.clipboard.writeText(link).then(() => {
-      reason.textContent = 'Povezava je kopirana.';
+      tell('Povezava je kopirana.');
     }, copyRefused);
   }
 
@@ -159,7 +165,7 @@ var Share = (function () {
                      url: link}).catch((failure) => {
       // The player closing the share sheet is no failure.
       if (!failure || failure.name !== 'AbortError') {
-        reason.textContent = 'Deljenje ni uspelo; kopiraj povezavo.';
+        tell('Deljenje ni uspelo; kopiraj povezavo.', true);
       }
     });
   }
@@ -175,7 +181,7 @@ var Share = (function () {
     }
     openedByPointer = byPointer;
     field.value = '';
-    reason.textContent = '';
+    tell('');
     showResult(false);
     // With the page's own keys at hand the system's keyboard would only
     // cover them.
@@ -279,7 +285,7 @@ var Share = (function () {
       makeLink();
     });
     field.addEventListener('input', () => {
-      reason.textContent = '';
+      tell('');
       showResult(false);
     });
     copyButton.addEventListener('click', copyLink);

@@ -108,6 +108,7 @@ def dialog_state(browser):
         return {open: get('send-word').open,
                 value: get('send-word-text').value,
                 reason: get('send-word-reason').textContent,
+                refusal: get('send-word-reason').classList.contains('bad'),
                 link: get('send-word-result').hidden ? null :
                       get('send-word-link').value,
                 share: !get('send-word-share').hidden,
@@ -149,7 +150,8 @@ def check_dialog(browser, page):
             field.dispatchEvent(new Event('input', {bubbles: true}));""", text)
         browser.click("send-word-make")
         state = dialog_state(browser)
-        if reason not in state["reason"] or state["link"] is not None:
+        if reason not in state["reason"] or state["link"] is not None or \
+                not state["refusal"]:
             fail(f"{text!r} was not refused with {reason!r}: {state}")
     say(f"the dialog refuses {len(REFUSED_WORDS) + 1} words, each with "
         "its reason in Slovene")
@@ -167,8 +169,9 @@ def check_dialog(browser, page):
     browser.key("Enter")
     state = dialog_state(browser)
     want = f"{page}#beseda={link_code(WORD)}"
-    if state["link"] != want:
-        fail(f"the dialog made the link {state['link']!r}, not {want!r}")
+    if state["link"] != want or state["refusal"]:
+        fail(f"the dialog made the link {state['link']!r}, not {want!r}: "
+             f"{state}")
     can_share = browser.script("return typeof navigator.share === "
                                "'function'")
     if state["share"] != can_share:
