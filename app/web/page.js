@@ -1,14 +1,15 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The page around the game, built into the module ahead of it (--pre-js,
-// after layout.js, keyboard.js and storage.js): the canvas, the start
-// prompt and the "Nova igra" button, the keys (the real keyboard's and the
-// on-screen one's, one road), full screen, the sound switch (remembered in
-// localStorage) and the Web Audio oscillators; the word file's storage is
-// storage.js's. The web machine (src/platform/web/web_machine.cpp) calls
-// the Page functions returned at the end, the one list of them; the page
-// calls the machine's exported functions for keys, the layout and the key
-// table. start.js loads the module. window.pelomir gives tests and
-// benchmarks a
+// after layout.js, keyboard.js, storage.js and share.js): the canvas, the
+// start prompt and the "Nova igra" button, the keys (the real keyboard's
+// and the on-screen one's, one road), full screen, the sound switch
+// (remembered in localStorage) and the Web Audio oscillators; the word
+// file's storage is storage.js's. The web machine
+// (src/platform/web/web_machine.cpp) calls the Page functions returned at
+// the end, the one list of them; the page calls the machine's exported
+// functions for keys, the layout and the key table, and share.js the
+// game's word functions (EXPORTED_FUNCTIONS in app/web/CMakeLists.txt).
+// start.js loads the module. window.pelomir gives tests and benchmarks a
 // read-only look.
 var Page = (function () {
   'use strict';
@@ -310,10 +311,21 @@ var Page = (function () {
   }
 
   function keyDown(event) {
-    if (!runtimeReady || Keyboard.owns(event)) {
+    if (!runtimeReady || Keyboard.owns(event) || Share.owns(event)) {
       return;
     }
     pressKey(event);
+  }
+
+  // The word a friend's link brought, once, for the game that starts now:
+  // 1 with it written into the buffer (UTF-8), 0 without.
+  function takeGivenWord(buffer, size) {
+    const word = Share.takeWord();
+    if (word === null) {
+      return 0;
+    }
+    stringToUTF8(word, buffer, size);
+    return 1;
   }
   function showError(text) {
     errorLine.textContent = text;
@@ -341,7 +353,7 @@ var Page = (function () {
   });
   stage.addEventListener('click', (event) => {
     if (startWaiter !== null && prompt.hidden === false &&
-        event.target !== newGame) {
+        event.target !== newGame && !Share.owns(event)) {
       startWaiter();
     }
   });
@@ -350,8 +362,11 @@ var Page = (function () {
 
   Module['onRuntimeInitialized'] = () => {
     runtimeReady = true;
-    Keyboard.start(pressKey, Layout.fit);
+    // While the word dialog is open the on-screen keys type into it.
+    Keyboard.start((event) => Share.type(event) || pressKey(event),
+                   Layout.fit);
     Layout.start(Keyboard.shown);
+    Share.start(Keyboard.shown);
   };
 
   window.pelomir = Object.freeze({
@@ -371,7 +386,7 @@ var Page = (function () {
 
   return {
     putArea, sleep, wake, waitForStart, setRunning, audioNow, playTone,
-    stopTones, logNote, eventKey, showError,
+    stopTones, logNote, eventKey, showError, takeGivenWord,
     // Whether a game has been started on this page.
     started: () => started,
   };

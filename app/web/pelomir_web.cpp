@@ -4,6 +4,8 @@
 // round counted, or an error, which the page shows) offers "Nova igra"
 // for a fresh one, for as long as the page is open. It also lends the
 // page the game's reader, to count the words of a file before an import.
+// A word that a friend's link brought is the first round's hidden word of
+// the game after it (the page hands it over once).
 #include <emscripten.h>
 
 #include <cstdint>
@@ -11,10 +13,13 @@
 #include <exception>
 #include <memory>
 #include <new>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "game/game.h"
+#include "game/given_word.h"
 #include "game/word_list.h"
 #include "platform/web/web_machine.h"
 #include "services/program_end.h"
@@ -27,6 +32,14 @@ void play_one_game(pelomir::WebMachine& machine) {
   System system(machine);
   // The word list and the images are large; they live on the heap.
   auto game = std::make_unique<Game>(system);
+  // The page checked the word with the same rule; read here again, it
+  // comes out in the letter code.
+  if (const std::string given = machine.take_given_word(); !given.empty()) {
+    GivenWord word = read_given_word(given);
+    if (word.refusal == WordRefusal::none) {
+      game->first_word = std::move(word.word);
+    }
+  }
   try {
     run_game(*game);
   } catch (const ProgramEnded& end) {

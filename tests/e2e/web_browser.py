@@ -25,6 +25,7 @@ NAMED_KEYS = {
     "Enter": ("Enter", "Enter", "\r", 13),
     "Backspace": ("Backspace", "Backspace", None, 8),
     "F2": ("F2", "F2", None, 113),
+    "Tab": ("Tab", "Tab", None, 9),
     "F5": ("F5", "F5", None, 116),
 }
 # The keys of the caron letters on the Slovene layout.
@@ -64,6 +65,17 @@ class Browser:
                 "behavior": "allow", "downloadPath": str(downloads)})
 
     def open(self, url):
+        self.driver.get(url)
+
+    def new_tab(self, url):
+        """`url` in a tab of its own, as a link opened afresh; the tab
+        before it is closed."""
+        old = self.driver.current_window_handle
+        self.driver.switch_to.new_window("tab")
+        new = self.driver.current_window_handle
+        self.driver.switch_to.window(old)
+        self.driver.close()
+        self.driver.switch_to.window(new)
         self.driver.get(url)
 
     def script(self, code, *args):

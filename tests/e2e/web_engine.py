@@ -13,6 +13,7 @@ A test takes the engine by name and opens it here:
 WebDriver BiDi (web_firefox.Firefox). Both offer:
 
     open(url)                  load a page and wait for it
+    new_tab(url)               load it in a fresh tab instead of the old
     script(code, *args)        run a function body (`return`, `arguments`)
     wait_until(code, what, seconds=10)   until the body returns truthy
     key(name, alt=False)       a trusted key press, the replay's key names

@@ -211,6 +211,15 @@ class Firefox:
         self._command("browsingContext.navigate", context=self.context,
                       url=url, wait="complete")
 
+    def new_tab(self, url):
+        """`url` in a tab of its own, as a link opened afresh; the tab
+        before it is closed."""
+        old = self.context
+        self.context = self._command("browsingContext.create", type="tab",
+                                     background=False)["context"]
+        self._command("browsingContext.close", context=old)
+        self.open(url)
+
     def script(self, code, *args):
         """The function body `code` with `arguments`; what it returns (a
         promise's value once it settles)."""

@@ -7,14 +7,16 @@
 # BiDi, with a private PulseAudio so its Web Audio has a sound card to run
 # on). Skips (exit 77) only when the engine's browser is not installed; a
 # missing Emscripten, Python module or sound server is a failure, since
-# tools/setup.sh installs them.
+# tools/setup.sh installs them. SCRIPT is the test played on the page
+# (web_page.py unless given, e.g. web_link.py).
 #
-# Usage: web_page_test.sh SOURCE_DIR BUILD_DIR PELOMIR_REPLAY [ENGINE]
+# Usage: web_page_test.sh SOURCE_DIR BUILD_DIR PELOMIR_REPLAY [ENGINE [SCRIPT]]
 set -euo pipefail
 source_dir="$(realpath "$1")"
 build_dir="$(realpath "$2")/web"
 replay="$(realpath "$3")"
 engine="${4:-chromium}"
+script="${5:-web_page.py}"
 here="$(cd "$(dirname "$0")" && pwd)"
 # Selenium and websocket are Debian's, in Debian's own Python.
 python=/usr/bin/python3
@@ -90,5 +92,5 @@ if [ "$engine" = firefox ]; then
   $started || fail "PulseAudio did not start: $(cat "$pulse_dir/log" 2>/dev/null)"
 fi
 
-PYTHONDONTWRITEBYTECODE=1 "$python" "$here/web_page.py" --engine "$engine" \
+PYTHONDONTWRITEBYTECODE=1 "$python" "$here/$script" --engine "$engine" \
   "$work/site" "$replay" "$work"

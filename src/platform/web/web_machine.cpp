@@ -59,6 +59,9 @@ EM_JS(void, web_show_error, (const char* text), {
   Page.showError(UTF8ToString(text));
 });
 EM_ASYNC_JS(int, web_store_files, (), { return await WordStore.storeChange(); });
+EM_JS(int, web_take_given_word, (char* buffer, int size), {
+  return Page.takeGivenWord(buffer, size);
+});
 EM_JS(int, web_event_key, (char* buffer, int size), {
   return Page.eventKey(buffer, size);
 });
@@ -76,6 +79,8 @@ constexpr std::size_t key_queue_size = 64;
 constexpr std::uint64_t longest_sleep_ms = 1000;
 constexpr int split_gap_columns = 32;
 constexpr int key_text_bytes = 64;
+// The longest word the game plays is 39 characters of two bytes at most.
+constexpr int given_word_bytes = 256;
 
 WebMachine* page_machine = nullptr;
 
@@ -240,6 +245,14 @@ void WebMachine::word_file_change_ended() {
 int WebMachine::word_file_appended(const std::string& path) {
   (void)path;  // every file of the working directory goes to the store
   return web_store_files() == 0 ? 0 : ENOSPC;
+}
+
+std::string WebMachine::take_given_word() {
+  std::array<char, given_word_bytes> word{};
+  if (web_take_given_word(word.data(), given_word_bytes) == 0) {
+    return {};
+  }
+  return std::string(word.data());
 }
 
 WebKeyDown WebMachine::key_down(const BrowserKey& key) {

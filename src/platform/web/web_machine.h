@@ -57,6 +57,10 @@ class WebMachine final : public Machine {
   void word_file_change_ended() override;
   int word_file_appended(const std::string& path) override;
 
+  // The word a friend's link to the page brought for the game that starts
+  // now (UTF-8, as the link's code gave it), or empty; taken once.
+  std::string take_given_word();
+
   // A keydown on the page while a game runs.
   WebKeyDown key_down(const BrowserKey& key);
 

@@ -1,0 +1,305 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// A word for a friend: the "Pošlji besedo" dialog, which turns a typed word
+// into a link to this page (#beseda=CODE, made and checked by the game's
+// own code, src/game/word_link_c.h), and the word such a link brings: read
+// and taken out of the address at load, kept for the next game, never
+// stored. Built into the module ahead of page.js, which wires it in.
+var Share = (function () {
+  'use strict';
+  const FRAGMENT = 'beseda=';
+  // Room for the longest word (39 characters of at most two bytes) and
+  // its code, with plenty to spare.
+  const TEXT_BYTES = 512;
+  const OK = 0;
+  // The game's reasons (word_link_c.h: PELOMIR_WORD_*) in Slovene.
+  const REASONS = {
+    1: 'koda v povezavi ni cela',
+    2: 'besedilo ni pravilno zapisano',
+    3: 'dovoljene so le črke (tudi Č, Š in Ž) in presledki',
+    4: 'beseda mora imeti vsaj 3 znake',
+    5: 'beseda ima lahko največ 39 znakov (s presledki)',
+    6: 'v besedi mora biti vsaj ena črka',
+  };
+  const element = (id) => document.getElementById(id);
+  const opener = element('send');
+  const dialog = element('send-word');
+  const form = element('send-word-form');
+  const field = element('send-word-text');
+  const reason = element('send-word-reason');
+  const result = element('send-word-result');
+  const linkField = element('send-word-link');
+  const copyButton = element('send-word-copy');
+  const shareButton = element('send-word-share');
+  const closeButton = element('send-word-close');
+  const note = element('link-word');
+  // While the dialog is open nothing else on the page may be used, but
+  // the on-screen keys, which type into it.
+  const shut = ['bar', 'overlay', 'screen'].map(element);
+
+  let givenWord = null;
+  let keysShown = () => false;
+  let openedByPointer = false;
+  let link = '';
+  // The on-screen key that closed the dialog is still down: the click its
+  // tap ends in is the dialog's too, not a start of the game.
+  let closedByTap = false;
+
+  // What the dialog says: a refusal in red, the rest as plain news.
+  function tell(text, bad) {
+    reason.textContent = text;
+    reason.classList.toggle('bad', bad === true);
+  }
+
+  function reasonText(code) {
+    return REASONS[code] || 'neznan razlog (' + code + ')';
+  }
+
+  // One of the game's word functions on a UTF-8 copy of `text`: its
+  // result number and the text it wrote.
+  function callGame(name, text) {
+    const size = lengthBytesUTF8(text) + 1;
+    const input = Module['_malloc'](size);
+    const output = Module['_malloc'](TEXT_BYTES);
+    try {
+      stringToUTF8(text, input, size);
+      const code = Module[name](input, output, TEXT_BYTES);
+      return {code, text: code === OK ? UTF8ToString(output) : ''};
+    } finally {
+      Module['_free'](input);
+      Module['_free'](output);
+    }
+  }
+
+  // --- The link that brought the page --------------------------------------
+
+  function showNote(text, bad) {
+    note.textContent = text;
+    note.classList.toggle('bad', bad);
+    note.hidden = false;
+  }
+
+  // The fragment goes from the address at once, so that a reload or a
+  // bookmark is an ordinary game and the word stays off the screen.
+  function readLink() {
+    const hash = location.hash.slice(1);
+    if (!hash.startsWith(FRAGMENT)) {
+      return;
+    }
+    history.replaceState(history.state, '',
+                         location.pathname + location.search);
+    const word = callGame('_pelomir_word_from_link_code',
+                          hash.slice(FRAGMENT.length));
+    if (word.code !== OK) {
+      givenWord = null;
+      showNote('Povezava z besedo je poškodovana (' + reasonText(word.code) +
+               '); začne se običajna igra.', true);
+      return;
+    }
+    givenWord = word.text;
+    showNote('Beseda od prijatelja čaka: ugani jo v prvi igri.', false);
+  }
+
+  // The word for the game that starts now (null for a word of its own
+  // choice); a link brings a word for one game only.
+  function takeWord() {
+    const word = givenWord;
+    givenWord = null;
+    note.hidden = true;
+    return word;
+  }
+
+  // --- The dialog -----------------------------------------------------------
+
+  function isOpen() {
+    return dialog.open;
+  }
+
+  function showResult(shown) {
+    result.hidden = !shown;
+    if (!shown) {
+      link = '';
+      linkField.value = '';
+    }
+  }
+
+  function makeLink() {
+    const made = callGame('_pelomir_word_link_code', field.value);
+    if (made.code !== OK) {
+      tell('Te besede ni mogoče poslati: ' + reasonText(made.code) + '.',
+           true);
+      showResult(false);
+      field.focus();
+      return;
+    }
+    const address = new URL(location.href);
+    address.hash = FRAGMENT + made.text;
+    link = address.href;
+    linkField.value = link;
+    tell('Povezava je pripravljena. Beseda v njej ni skrivnost, le na ' +
+         'prvi pogled se ne vidi.');
+    shareButton.hidden = typeof navigator.share !== 'function';
+    showResult(true);
+  }
+
+  // Where the browser refuses the clipboard, the link stands selected in
+  // its field for the player to copy.
+  function copyRefused() {
+    tell('Brskalnik ne dovoli kopiranja: povezava je označena, kopiraj ' +
+         'jo sam (Ctrl+C ali dolg dotik).', true);
+    linkField.focus();
+    linkField.select();
+  }
+
+  function copyLink() {
+    if (!navigator.clipboard || !navigator.clipboard.writeText) {
+      copyRefused();
+      return;
+    }
+    navigator.clipboard.writeText(link).then(() => {
+      tell('Povezava je kopirana.');
+    }, copyRefused);
+  }
+
+  function shareLink() {
+    navigator.share({title: 'Pelomir', text: 'Uganeš mojo besedo?',
+                     url: link}).catch((failure) => {
+      // The player closing the share sheet is no failure.
+      if (!failure || failure.name !== 'AbortError') {
+        tell('Deljenje ni uspelo; kopiraj povezavo.', true);
+      }
+    });
+  }
+
+  function focusable() {
+    return Array.from(dialog.querySelectorAll('input, button'))
+        .filter((node) => !node.disabled && node.offsetParent !== null);
+  }
+
+  function open(byPointer) {
+    if (isOpen()) {
+      return;
+    }
+    openedByPointer = byPointer;
+    field.value = '';
+    tell('');
+    showResult(false);
+    // With the page's own keys at hand the system's keyboard would only
+    // cover them.
+    if (keysShown()) {
+      field.setAttribute('inputmode', 'none');
+    } else {
+      field.removeAttribute('inputmode');
+    }
+    for (const part of shut) {
+      part.inert = true;
+    }
+    // Not modal: a modal dialog would make the on-screen keys inert too.
+    // The focus is kept inside by hand instead (keep), and the rest of the
+    // page is inert.
+    dialog.show();
+    field.focus();
+  }
+
+  function close() {
+    if (!isOpen()) {
+      return;
+    }
+    dialog.close();
+    for (const part of shut) {
+      part.inert = false;
+    }
+    // The focus goes back to the button for a keyboard's user; after a
+    // click or a tap the keys are the game's again.
+    if (openedByPointer) {
+      opener.blur();
+    } else {
+      opener.focus();
+    }
+  }
+
+  // Tab and Shift+Tab go round the dialog's controls; Esc closes it and
+  // goes no further.
+  function keep(event) {
+    if (event.key === 'Escape') {
+      event.preventDefault();
+      close();
+      return;
+    }
+    if (event.key !== 'Tab') {
+      return;
+    }
+    const nodes = focusable();
+    if (nodes.length === 0) {
+      return;
+    }
+    const at = nodes.indexOf(document.activeElement);
+    const next = event.shiftKey ? (at <= 0 ? nodes.length - 1 : at - 1)
+                                : (at + 1) % nodes.length;
+    event.preventDefault();
+    nodes[next].focus();
+  }
+
+  // A tap on an on-screen key while the dialog is open types into the
+  // word's field as the physical key would. Returns whether it took it.
+  function type(event) {
+    if (!isOpen()) {
+      return false;
+    }
+    const key = event.key;
+    if (key === 'Escape') {
+      close();
+      closedByTap = true;
+    } else if (key === 'Enter') {
+      makeLink();
+    } else if (key === 'Backspace' || [...key].length === 1) {
+      let from = field.selectionStart;
+      const to = field.selectionEnd;
+      if (key === 'Backspace' && from === to) {
+        // The character before the caret, a pair of surrogates or one.
+        const before = [...field.value.slice(0, from)];
+        from -= before.length === 0 ? 0 : before[before.length - 1].length;
+      }
+      field.setRangeText(key === 'Backspace' ? '' : key, from, to, 'end');
+      field.dispatchEvent(new Event('input', {bubbles: true}));
+    }
+    return true;
+  }
+
+  // Whether a key or a click belongs to the dialog, not to the game: all
+  // of them while it is open, the Esc that closed it and the click of the
+  // tap that did.
+  function owns(event) {
+    if (closedByTap && event.type === 'click') {
+      closedByTap = false;
+      return true;
+    }
+    return isOpen() ||
+           (event.target instanceof Node && dialog.contains(event.target));
+  }
+
+  function start(shown) {
+    keysShown = shown;
+    opener.addEventListener('click', (event) => open(event.detail > 0));
+    form.addEventListener('submit', (event) => {
+      event.preventDefault();
+      makeLink();
+    });
+    field.addEventListener('input', () => {
+      tell('');
+      showResult(false);
+    });
+    copyButton.addEventListener('click', copyLink);
+    shareButton.addEventListener('click', shareLink);
+    closeButton.addEventListener('click', close);
+    dialog.addEventListener('keydown', keep);
+    window.addEventListener('pointerdown', () => {
+      closedByTap = false;
+    }, true);
+    // A link opened in this tab while the page is open (only its fragment
+    // differs, so no reload) brings its word for the next game.
+    window.addEventListener('hashchange', readLink);
+    readLink();
+  }
+
+  return {start, takeWord, isOpen, owns, type};
+})();
