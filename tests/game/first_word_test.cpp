@@ -84,6 +84,19 @@ TEST_F(FirstWord, GivenWordIsPlayedFirstAndTheWordFileIsNotWritten) {
   // Ž with its caron mark, and the letters of the word in their cells.
   EXPECT_EQ(cell_text(won.screen(), 10, 3, 11), "Z I R A F A");
   EXPECT_FALSE(std::filesystem::exists(word_file()));
+
+  // The first thing a listener hears is that round, on the given word:
+  // six letters, none found, the entry number empty.
+  const nlohmann::json& events = won.report["events"];
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events[0]["type"], "round");
+  EXPECT_EQ(events[0]["length"], 6);
+  EXPECT_EQ(events[0]["pattern"], "______");
+  EXPECT_EQ(events[0]["word_count"], 201);
+  EXPECT_EQ(events[0]["word_index"], 0);
+  EXPECT_EQ(events.back()["type"], "round_end");
+  EXPECT_EQ(events.back()["word"], "ŽIRAFA");
+  EXPECT_EQ(events.back()["outcome"], "won");
 }
 
 TEST_F(FirstWord, SecondRoundDrawsFromTheList) {
