@@ -203,8 +203,11 @@ class WindowGame:
 
     def find_window(self):
         found = subprocess.run(
-            ["xdotool", "search", "--sync", "--onlyvisible", "--name",
-             "^Pelomir$"],
+            # By the process, not by the title: in a UTF-8 locale the game
+            # names its window in UTF8_STRING, which xdotool's --name does
+            # not read.
+            ["xdotool", "search", "--sync", "--onlyvisible", "--pid",
+             str(self.process.pid)],
             capture_output=True, text=True, timeout=20)
         ids = found.stdout.split()
         if not ids:

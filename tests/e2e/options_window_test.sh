@@ -154,7 +154,9 @@ status=0
 [ "$status" -eq 2 ] || fail "--word 12: status $status: $(cat "$run/refused.err")"
 grep -qF 'pelomir: --word: "1" cannot be typed into an own word' \
   "$run/refused.err" || fail "--word 12 said: $(cat "$run/refused.err")"
-[ -z "$(xdotool search --name '^Pelomir$' 2>/dev/null || true)" ] ||
+# By the window's class: in a UTF-8 locale the game's title is a UTF8_STRING,
+# which xdotool's --name does not read.
+[ -z "$(xdotool search --class '^pelomir$' 2>/dev/null || true)" ] ||
   fail "--word 12: a window is open"
 echo "--word: the window starts on ŽIRAFA as the replay does; --word 12" \
   "ends with status 2 and no window"
