@@ -2,7 +2,8 @@
 # What the web edition's build changes for every library (included by the
 # top-level CMakeLists.txt under Emscripten): exceptions on, the standard
 # library's two missing pieces put ahead of every file, no debug
-# information, and the font embedder built for the build machine itself.
+# information, and the font and charset embedders built for the build
+# machine itself.
 
 # Debian's Emscripten runs its JavaScript optimizer on Node, which finds
 # its acorn module only through NODE_PATH.
@@ -28,3 +29,12 @@ add_custom_command(
           -o "${PELOMIR_EMBED_FONT}"
   DEPENDS "${PROJECT_SOURCE_DIR}/tools/embed_font.cpp"
   COMMENT "Building the font embedder for the build machine")
+set(PELOMIR_EMBED_CHARSETS "${CMAKE_BINARY_DIR}/host/embed_charsets")
+add_custom_command(
+  OUTPUT "${PELOMIR_EMBED_CHARSETS}"
+  COMMAND ${CMAKE_COMMAND} -E make_directory "${CMAKE_BINARY_DIR}/host"
+  COMMAND "${PELOMIR_HOST_CXX}" -std=c++20 -O2
+          "${PROJECT_SOURCE_DIR}/tools/embed_charsets.cpp"
+          -o "${PELOMIR_EMBED_CHARSETS}"
+  DEPENDS "${PROJECT_SOURCE_DIR}/tools/embed_charsets.cpp"
+  COMMENT "Building the charset embedder for the build machine")

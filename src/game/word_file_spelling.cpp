@@ -3,14 +3,13 @@
 // uses for its caron letters, the small-letter rule, and turning one item
 // into an entry in the letter code. The reader hands its raw items here;
 // the writer spells an own word back in the file's encoding from here.
-#include <iconv.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "game/charset_tables.h"
 #include "game/word_file.h"
 #include "game/word_file_text.h"
 #include "game/word_list.h"
@@ -217,6 +216,19 @@ std::string entry_of_item(std::string_view item, WordFileEncoding encoding) {
   return normalise_letters(word);
 }
 
+namespace {
+
+// A character of the letter code in Unicode: c s z are the caron letters,
+// the rest code page 852.
+char32_t code_point_of(char c) {
+  return c == 'c'   ? U'\u010C'
+         : c == 's' ? U'\u0160'
+         : c == 'z' ? U'\u017D'
+                    : cp852_to_unicode(static_cast<std::uint8_t>(c));
+}
+
+}  // namespace
+
 std::optional<std::string> spell_in_encoding(std::string_view text,
                                              WordFileEncoding encoding) {
   if (encoding == WordFileEncoding::Own) {
@@ -224,11 +236,7 @@ std::optional<std::string> spell_in_encoding(std::string_view text,
   }
   std::string utf8;
   for (const char c : text) {
-    utf8 += c == 'c'   ? "\xC4\x8C"
-            : c == 's' ? "\xC5\xA0"
-            : c == 'z'
-                ? "\xC5\xBD"
-                : utf8_encode(cp852_to_unicode(static_cast<std::uint8_t>(c)));
+    utf8 += utf8_encode(code_point_of(c));
   }
   switch (encoding) {
     case WordFileEncoding::Own:
@@ -242,25 +250,26 @@ std::optional<std::string> spell_in_encoding(std::string_view text,
     case WordFileEncoding::Windows1250:
       break;
   }
-  // The C library's converter knows both tables whole. A character they
-  // lack is an error in one C library and a '*' counted as irreversible
-  // in another: either way the word does not go in.
-  const iconv_t converter = ::iconv_open(encoding_name(encoding), "UTF-8");
-  if (converter == reinterpret_cast<iconv_t>(-1)) {
-    return std::nullopt;
+  // Both tables come whole from the C library's converter at build time
+  // (charset_tables.h); a character outside them does not go in.
+  const std::array<char32_t, 128>& upper_half =
+      encoding == WordFileEncoding::Latin2 ? latin2_upper_half
+                                           : windows1250_upper_half;
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    const char32_t point = code_point_of(c);
+    if (point < 0x80) {
+      out += static_cast<char>(point);
+      continue;
+    }
+    const auto found =
+        std::find(upper_half.begin(), upper_half.end(), point);
+    if (found == upper_half.end()) {
+      return std::nullopt;
+    }
+    out += static_cast<char>(0x80 + (found - upper_half.begin()));
   }
-  std::string out(utf8.size(), '\0');
-  char* in_at = utf8.data();
-  std::size_t in_left = utf8.size();
-  char* out_at = out.data();
-  std::size_t out_left = out.size();
-  const std::size_t result =
-      ::iconv(converter, &in_at, &in_left, &out_at, &out_left);
-  ::iconv_close(converter);
-  if (result != 0 || in_left != 0) {
-    return std::nullopt;
-  }
-  out.resize(out.size() - out_left);
   return out;
 }
 

@@ -475,6 +475,22 @@ TEST_F(EncodedWordFile, CharacterBeyondTheCaronsGoesWhereItFits) {
   }
 }
 
+// Every character of code page 852 that ISO-8859-2 or Windows-1250 holds
+// goes in as that encoding's byte, beyond the caron letters too (Á Ł ß Ď
+// and the small ž of a hand-made entry), as the C library converts it.
+TEST(SpellInEncoding, LettersBeyondTheCaronsTakeTheEncodingsBytes) {
+  const std::string word = "c\xB5\x9D\xE1\xD2\xA7s z";
+  const std::string text = "Č\u00C1\u0141\u00DF\u010E\u017EŠ Ž";
+  for (const auto& [encoding, charset] :
+       {std::pair{WordFileEncoding::Latin2, "ISO-8859-2"},
+        std::pair{WordFileEncoding::Windows1250, "WINDOWS-1250"}}) {
+    EXPECT_EQ(spell_in_encoding(word, encoding), converted(text, charset))
+        << charset;
+    // The light shade is in neither.
+    EXPECT_EQ(spell_in_encoding("\xB0", encoding), std::nullopt) << charset;
+  }
+}
+
 // A round on the one word of a file saved as "Unicode" by an editor.
 TEST_F(EncodedWordFile, RoundIsWonFromAUtf16File) {
   for (const std::string& bytes :
