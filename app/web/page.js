@@ -316,10 +316,16 @@ var Page = (function () {
   // A button or field with the focus (reached with Tab) has the keys:
   // Enter and Space work it, Tab goes on to the next, and none reaches the
   // game or starts one. Esc, or a click on the picture, gives the keys
-  // back to the game.
+  // back to the game: the focus goes to the page itself (its body takes
+  // it, tabindex -1), so that in every browser the next Tab starts again
+  // at the first button.
   function onControl(event) {
     return event.target instanceof Element &&
            event.target.matches('button, input');
+  }
+
+  function keysToGame() {
+    document.body.focus({preventScroll: true});
   }
 
   function keyDown(event) {
@@ -329,7 +335,7 @@ var Page = (function () {
     if (onControl(event)) {
       if (event.key === 'Escape') {
         event.preventDefault();
-        event.target.blur();
+        keysToGame();
       }
       return;
     }
@@ -377,12 +383,7 @@ var Page = (function () {
   });
   // The focus leaves a button when the picture is clicked (the overlay
   // above it lets the click through).
-  canvas.addEventListener('pointerdown', () => {
-    if (document.activeElement instanceof HTMLElement &&
-        document.activeElement.matches('button, input')) {
-      document.activeElement.blur();
-    }
-  });
+  canvas.addEventListener('pointerdown', keysToGame);
   stage.addEventListener('click', (event) => {
     if (startWaiter !== null && prompt.hidden === false &&
         event.target !== newGame && !Share.owns(event)) {
