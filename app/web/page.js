@@ -36,6 +36,8 @@ var Page = (function () {
   const errorLine = element('error');
   const soundButton = element('sound');
   const fullscreenButton = element('fullscreen');
+  const bar = element('bar');
+  const menu = element('menu');
 
   let image = null;
   let runtimeReady = false;
@@ -362,17 +364,31 @@ var Page = (function () {
   // A button clicked with a pointer keeps no focus: the keys are the
   // game's. One worked from the keyboard (Enter or Space, after Tab, or a
   // screen reader's action, all clicks of no pointer) keeps it for its
-  // user's next key; the full-screen button alone lets it go, since the
-  // bar is out of sight in full screen.
+  // user's next key; the full-screen button alone gives the keys to the
+  // game, since the bar is out of sight in full screen.
   function onClick(button, action) {
     button.addEventListener('click', (event) => {
       action(event);
-      if (button !== newGame &&
-          (event.detail > 0 || button === fullscreenButton)) {
+      if (button === fullscreenButton) {
+        keysToGame();
+      } else if (button !== newGame && event.detail > 0) {
         button.blur();
       }
     });
   }
+
+  // A choice from the folded bar's "⋯" menu closes it (layout.js), and
+  // the chosen button goes out of sight with it: one made from the
+  // keyboard gives the focus back to "⋯" rather than to nothing. The
+  // word's dialog and full screen place the focus themselves.
+  element('controls').addEventListener('click', (event) => {
+    const focused = document.activeElement;
+    if (event.detail === 0 && bar.classList.contains('folded') &&
+        event.target !== fullscreenButton &&
+        (focused === null || focused.offsetParent === null)) {
+      menu.focus();
+    }
+  });
 
   onClick(soundButton, () => setMuted(!muted));
   onClick(fullscreenButton, toggleFullscreen);

@@ -475,7 +475,8 @@ def check_key_names(browser, engine):
 
 def check_folded_menu(browser, page):
     """On a narrow page the buttons fold into "⋯": reached by Tab, opened
-    with Enter, its buttons next, worked with Space; the game waits."""
+    with Enter, its buttons next, worked with Space, which closes it and
+    gives the focus back to "⋯"; the game waits."""
     browser.set_viewport(420, 760)
     browser.open(page)
     browser.wait_until("return !document.getElementById('prompt').hidden && "
@@ -492,12 +493,14 @@ def check_folded_menu(browser, page):
     browser.key("Space")
     if muted(browser) == was:
         fail("Space on the menu's sound switch did not switch it")
+    if focus(browser) != "menu":
+        fail(f"the menu's choice left the focus on {focus(browser)}")
     if not at_prompt(browser):
         fail("the folded menu's keys started the game")
     browser.key("Esc")
     browser.set_viewport(None)
     say("the folded bar: ⋯ by Tab, Enter opens it, Space works its sound "
-        "switch, the game waits")
+        "switch and the focus comes back to ⋯, the game waits")
 
 
 def main(argv):
