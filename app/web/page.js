@@ -8,9 +8,9 @@
 // storage.js's, what a screen reader hears reader.js's. The web machine
 // (src/platform/web/web_machine.cpp) and the front end (pelomir_web.cpp)
 // call the Page functions returned at the end, the one list of them; the
-// page calls the machine's exported
-// functions for keys, the layout and the key table, and share.js the
-// game's word functions (EXPORTED_FUNCTIONS in app/web/CMakeLists.txt).
+// page calls the machine's exported functions for keys, the layout and
+// the key table, and share.js the game's word functions
+// (EXPORTED_FUNCTIONS in app/web/CMakeLists.txt).
 // start.js loads the module. window.pelomir gives tests and benchmarks a
 // read-only look.
 var Page = (function () {
