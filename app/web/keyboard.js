@@ -118,9 +118,13 @@ var Keyboard = (function () {
     onChange = changed;
     build();
     showToggle();
-    toggle.addEventListener('click', () => {
+    // Clicked with a pointer the switch lets the focus go, worked from the
+    // keyboard it keeps it.
+    toggle.addEventListener('click', (event) => {
       setShown(!shown());
-      toggle.blur();
+      if (event.detail > 0) {
+        toggle.blur();
+      }
     });
     if (coarse !== null && coarse.addEventListener) {
       coarse.addEventListener('change', () => {

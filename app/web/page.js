@@ -1,14 +1,16 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The page around the game, built into the module ahead of it (--pre-js,
-// after layout.js, keyboard.js, storage.js and share.js): the canvas, the
-// start prompt and the "Nova igra" button, the keys (the real keyboard's
-// and the on-screen one's, one road), full screen, the sound switch
-// (remembered in localStorage) and the Web Audio oscillators; the word
-// file's storage is storage.js's. The web machine
-// (src/platform/web/web_machine.cpp) calls the Page functions returned at
-// the end, the one list of them; the page calls the machine's exported
-// functions for keys, the layout and the key table, and share.js the
-// game's word functions (EXPORTED_FUNCTIONS in app/web/CMakeLists.txt).
+// after layout.js, keyboard.js, storage.js, share.js and reader.js): the
+// canvas, the start prompt and the "Nova igra" button, the keys (the real
+// keyboard's and the on-screen one's, one road; a focused button's keys
+// are its own), full screen, the sound switch (remembered in
+// localStorage) and the Web Audio oscillators; the word file's storage is
+// storage.js's, what a screen reader hears reader.js's. The web machine
+// (src/platform/web/web_machine.cpp) and the front end (pelomir_web.cpp)
+// call the Page functions returned at the end, the one list of them; the
+// page calls the machine's exported functions for keys, the layout and
+// the key table, and share.js the game's word functions
+// (EXPORTED_FUNCTIONS in app/web/CMakeLists.txt).
 // start.js loads the module. window.pelomir gives tests and benchmarks a
 // read-only look.
 var Page = (function () {
@@ -34,6 +36,8 @@ var Page = (function () {
   const errorLine = element('error');
   const soundButton = element('sound');
   const fullscreenButton = element('fullscreen');
+  const bar = element('bar');
+  const menu = element('menu');
 
   let image = null;
   let runtimeReady = false;
@@ -262,6 +266,7 @@ var Page = (function () {
   function setRunning(on) {
     running = on;
     if (on) {
+      Reader.begin();
       notes = [];
       timings.firstPicture = 0;
     }
@@ -310,8 +315,30 @@ var Page = (function () {
     }
   }
 
+  // A button or field with the focus (reached with Tab) has the keys:
+  // Enter and Space work it, Tab goes on to the next, and none reaches the
+  // game or starts one. Esc, or a click on the picture, gives the keys
+  // back to the game: the focus goes to the page itself (its body takes
+  // it, tabindex -1), so that in every browser the next Tab starts again
+  // at the first button.
+  function onControl(event) {
+    return event.target instanceof Element &&
+           event.target.matches('button, input');
+  }
+
+  function keysToGame() {
+    document.body.focus({preventScroll: true});
+  }
+
   function keyDown(event) {
     if (!runtimeReady || Keyboard.owns(event) || Share.owns(event)) {
+      return;
+    }
+    if (onControl(event)) {
+      if (event.key === 'Escape') {
+        event.preventDefault();
+        keysToGame();
+      }
       return;
     }
     pressKey(event);
@@ -334,15 +361,34 @@ var Page = (function () {
 
   // --- Wiring ---------------------------------------------------------------
 
-  // A button keeps no focus after a click: the keys are the game's.
+  // A button clicked with a pointer keeps no focus: the keys are the
+  // game's. One worked from the keyboard (Enter or Space, after Tab, or a
+  // screen reader's action, all clicks of no pointer) keeps it for its
+  // user's next key; the full-screen button alone gives the keys to the
+  // game, since the bar is out of sight in full screen.
   function onClick(button, action) {
     button.addEventListener('click', (event) => {
       action(event);
-      if (button !== newGame) {
+      if (button === fullscreenButton) {
+        keysToGame();
+      } else if (button !== newGame && event.detail > 0) {
         button.blur();
       }
     });
   }
+
+  // A choice from the folded bar's "⋯" menu closes it (layout.js), and
+  // the chosen button goes out of sight with it: one made from the
+  // keyboard gives the focus back to "⋯" rather than to nothing. The
+  // word's dialog and full screen place the focus themselves.
+  element('controls').addEventListener('click', (event) => {
+    const focused = document.activeElement;
+    if (event.detail === 0 && bar.classList.contains('folded') &&
+        event.target !== fullscreenButton &&
+        (focused === null || focused.offsetParent === null)) {
+      menu.focus();
+    }
+  });
 
   onClick(soundButton, () => setMuted(!muted));
   onClick(fullscreenButton, toggleFullscreen);
@@ -351,6 +397,9 @@ var Page = (function () {
       startWaiter();
     }
   });
+  // The focus leaves a button when the picture is clicked (the overlay
+  // above it lets the click through).
+  canvas.addEventListener('pointerdown', keysToGame);
   stage.addEventListener('click', (event) => {
     if (startWaiter !== null && prompt.hidden === false &&
         event.target !== newGame && !Share.owns(event)) {
@@ -376,6 +425,9 @@ var Page = (function () {
     // The page's boxes as last laid out (layout.js), null before.
     layout: () => Layout.last(),
     pictures: () => pictures.slice(),
+    // The sentences the live region got in the running (or last) game,
+    // each with whether it joined the one before.
+    said: () => Reader.said(),
     audioState: () => (audio === null ? 'none' : audio.state),
     // The sound switch: muted, the gain now, oscillators started since
     // the page loaded and sounding now.
@@ -387,6 +439,8 @@ var Page = (function () {
   return {
     putArea, sleep, wake, waitForStart, setRunning, audioNow, playTone,
     stopTones, logNote, eventKey, showError, takeGivenWord,
+    // The front end's: a round's event in words, and the screen in words.
+    tell: Reader.tell, describe: Reader.describe,
     // Whether a game has been started on this page.
     started: () => started,
   };

@@ -5,7 +5,10 @@
 // for a fresh one, for as long as the page is open. It also lends the
 // page the game's reader, to count the words of a file before an import.
 // A word that a friend's link brought is the first round's hidden word of
-// the game after it (the page hands it over once).
+// the game after it (the page hands it over once). What happens in a round
+// goes to the page as it happens, for a screen reader: each event's
+// sentence for the live region, and the screen in words for the canvas's
+// label (reader.js).
 #include <emscripten.h>
 
 #include <cstdint>
@@ -13,6 +16,7 @@
 #include <exception>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -20,18 +24,61 @@
 
 #include "game/game.h"
 #include "game/given_word.h"
+#include "game/round_events.h"
+#include "game/round_label.h"
+#include "game/round_sentences.h"
 #include "game/word_list.h"
 #include "platform/web/web_machine.h"
 #include "services/program_end.h"
 #include "services/system.h"
 
+// clang-format off
+EM_JS(void, page_tell, (const char* sentence, int follows, const char* label), {
+  Page.tell(UTF8ToString(sentence), follows !== 0, UTF8ToString(label));
+});
+EM_JS(void, page_describe, (const char* label), {
+  Page.describe(UTF8ToString(label));
+});
+// clang-format on
+
 namespace {
+
+// The observer of one game: the sentence of each event, whether it comes
+// at once after the one before (the page then adds it to what the live
+// region holds instead of putting it in its place), and the screen after
+// it in words.
+class PageReader {
+ public:
+  void hear(const pelomir::RoundEvent& event) {
+    using namespace pelomir;
+    try {
+      view_ = view_after(std::move(view_), event);
+      const bool follows = before_ && follows_at_once(*before_, event);
+      before_ = event;
+      page_tell(sentence_of(event).c_str(), follows ? 1 : 0,
+                label_of(view_).c_str());
+    } catch (const std::bad_alloc&) {
+      // A sentence less is better than a game stopped.
+    }
+  }
+
+ private:
+  std::optional<pelomir::RoundEvent> before_;
+  pelomir::RoundView view_;
+};
+
+void describe_empty_screen() {
+  page_describe(pelomir::label_of(pelomir::RoundView{}).c_str());
+}
 
 void play_one_game(pelomir::WebMachine& machine) {
   using namespace pelomir;
   System system(machine);
   // The word list and the images are large; they live on the heap.
   auto game = std::make_unique<Game>(system);
+  game->observer = [reader = PageReader{}](const RoundEvent& event) mutable {
+    reader.hear(event);
+  };
   // The page checked the word with the same rule; read here again, it
   // comes out in the letter code.
   if (const std::string given = machine.take_given_word(); !given.empty()) {
@@ -92,10 +139,12 @@ EMSCRIPTEN_KEEPALIVE int pelomir_playable_entries(int size) {
 
 int main() {
   static pelomir::WebMachine machine;
+  describe_empty_screen();
   for (bool first = true;; first = false) {
     machine.wait_for_start(first);
     machine.begin_game();
     play_one_game(machine);
     machine.end_game();
+    describe_empty_screen();
   }
 }

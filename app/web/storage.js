@@ -242,11 +242,14 @@ var WordStore = (function () {
     setTimeout(() => URL.revokeObjectURL(link.href), 10000);
   }
 
-  // A button keeps no focus after a click: the keys are the game's.
+  // A button clicked with a pointer keeps no focus: the keys are the
+  // game's. Worked from the keyboard (a click of no pointer) it keeps it.
   function onClick(button, action) {
-    button.addEventListener('click', () => {
+    button.addEventListener('click', (event) => {
       action();
-      button.blur();
+      if (event.detail > 0) {
+        button.blur();
+      }
     });
   }
 

@@ -26,6 +26,7 @@ NAMED_KEYS = {
     "Backspace": ("Backspace", "Backspace", None, 8),
     "F2": ("F2", "F2", None, 113),
     "Tab": ("Tab", "Tab", None, 9),
+    "Space": (" ", "Space", " ", 32),
     "F5": ("F5", "F5", None, 116),
 }
 # The keys of the caron letters on the Slovene layout.

@@ -128,7 +128,9 @@ bool starts_game(const BrowserKey& key) {
   if (!alt_graph && (key.ctrl || key.meta)) {
     return false;
   }
-  return key.key != "F5" && key.key != "F11" && key.key != "F12";
+  // Tab moves the focus to the page's buttons, and only that.
+  return key.key != "F5" && key.key != "F11" && key.key != "F12" &&
+         key.key != "Tab";
 }
 
 }  // namespace pelomir

@@ -32,8 +32,9 @@ struct WebKeyDown {
 WebKeyDown translate_browser_key(const BrowserKey& key);
 
 // Whether a keydown may start the game at the start prompt: any key but a
-// modifier alone, a browser shortcut (Ctrl, Meta) or the browser's own
-// function keys (F5 reload, F11 full screen, F12 tools).
+// modifier alone, a browser shortcut (Ctrl, Meta), the browser's own
+// function keys (F5 reload, F11 full screen, F12 tools) or Tab, which
+// takes the focus to the page's buttons.
 bool starts_game(const BrowserKey& key);
 
 }  // namespace pelomir

@@ -147,7 +147,7 @@ TEST(WebKeys, WhatStartsTheGame) {
   }
   EXPECT_TRUE(starts_game(with("@", false, false, false, true)));
   for (const char* key :
-       {"F5", "F11", "F12", "Shift", "Control", "Alt", "Dead"}) {
+       {"F5", "F11", "F12", "Tab", "Shift", "Control", "Alt", "Dead"}) {
     EXPECT_FALSE(starts_game(plain(key))) << key;
   }
   EXPECT_FALSE(starts_game(with("r", false, true, false)));

@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// What the game's screen shows, in Slovene words, for a page's picture
+// that a screen reader reads as one label: the view is folded from the
+// round's events as they come, and the label says it whole (the pattern
+// as the sentences read it, the mistakes of 8, the letters tried). Pure.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "game/round_events.h"
+
+namespace pelomir {
+
+struct RoundView {
+  enum class Phase { empty, round, ended, statistics };
+  Phase phase = Phase::empty;
+  int length = 0;
+  std::string pattern;
+  int mistakes = 0;
+  // The letters tried in the order given, each once: hits and misses (a
+  // refused vowel or a repeat adds none, as on the screen).
+  std::vector<std::string> tried;
+  RoundEnded end;
+  StatisticsShown statistics;
+};
+
+// The view after `event`.
+RoundView view_after(RoundView view, const RoundEvent& event);
+
+std::string label_of(const RoundView& view);
+
+}  // namespace pelomir
