@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Where the page's parts go: measures the viewport, its safe area and the
-// bar (folded into its "⋯" menu when its buttons do not fit a line), asks
-// the game's module for the layout (src/platform/web/page_layout.h) and
-// sets the boxes of the bar, the stage, the canvas and the keyboard.
+// bar (its buttons on two lines, or folded into its "⋯" menu, when they
+// do not fit one), asks the game's module for the layout
+// (src/platform/web/page_layout.h) and sets the boxes of the bar, the
+// stage, the canvas and the keyboard.
 var Layout = (function () {
   'use strict';
   const element = (id) => document.getElementById(id);
@@ -37,16 +38,28 @@ var Layout = (function () {
             bottom: read('paddingBottom'), left: read('paddingLeft')};
   }
 
-  // The bar folds when its buttons need more than a line of its width.
-  function foldBar(width) {
+  // The bar's buttons stay in sight: on one line where they fit, on two
+  // where one is too short but the page is high enough to give a bar of
+  // two lines (at most a fifth of its height), and only on a narrow or
+  // low screen folded into the "⋯" menu.
+  function foldBar(width, height) {
     bar.style.width = px(width);
     const wasOpen = bar.classList.contains('open');
-    bar.classList.remove('folded');
+    bar.classList.remove('folded', 'wrapped');
     const style = getComputedStyle(bar);
-    const needed = controls.scrollWidth;
     const room = bar.clientWidth - parseFloat(style.paddingLeft) -
                  parseFloat(style.paddingRight);
-    const folds = needed > room;
+    let folds = false;
+    if (controls.scrollWidth > room) {
+      bar.classList.add('wrapped');
+      const lines = new Set(Array.from(controls.children)
+                                .filter((node) => !node.hidden)
+                                .map((node) => Math.round(node.offsetTop)));
+      const high = controls.offsetHeight + parseFloat(style.paddingTop) +
+                   parseFloat(style.paddingBottom);
+      folds = lines.size > 2 || high > height / 5;
+      bar.classList.toggle('wrapped', !folds);
+    }
     bar.classList.toggle('folded', folds);
     if (!folds) {
       bar.classList.remove('open');
@@ -75,7 +88,8 @@ var Layout = (function () {
     if (!full) {
       bar.style.left = px(safe.left);
       bar.style.right = 'auto';
-      foldBar(Math.max(0, width - safe.left - safe.right));
+      foldBar(Math.max(0, width - safe.left - safe.right),
+              height - safe.top - safe.bottom);
       barHeight = bar.offsetHeight;
     }
     const shown = keyboardShown();

@@ -204,6 +204,10 @@ var Share = (function () {
     if (!isOpen()) {
       return;
     }
+    // What had the focus in the dialog lets it go: a browser may leave it
+    // on the field of the closed dialog, where typed keys would be lost.
+    const focused = dialog.contains(document.activeElement) ?
+                        document.activeElement : null;
     dialog.close();
     for (const part of shut) {
       part.inert = false;
@@ -211,6 +215,9 @@ var Share = (function () {
     // The focus goes back to the button for a keyboard's user; after a
     // click or a tap the keys are the game's again.
     if (openedByPointer) {
+      if (focused !== null) {
+        focused.blur();
+      }
       opener.blur();
     } else {
       opener.focus();

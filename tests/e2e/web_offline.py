@@ -257,6 +257,15 @@ def rebuilt_site(site, source_dir, work):
         fail(f"the worker was not made again: {done.stderr.decode()}")
     if worker_digests(new) == worker_digests(site):
         fail("the rebuilt site's worker is the old one")
+    # The worker is the file by which the browser finds a new build: its
+    # update check asks the host whether the file changed since the copy
+    # it holds. Written within the second of the old build's (a test that
+    # runs right after the build), the new worker would be "not modified"
+    # to a host that judges by whole seconds, and the old build would
+    # stay; a build published later is a second or more newer.
+    later = max(time.time_ns(),
+                (site / WORKER).stat().st_mtime_ns + 2_000_000_000)
+    os.utime(new / WORKER, ns=(later, later))
     return new
 
 

@@ -372,6 +372,8 @@ def check_desktop(device, page, shots):
     if parts["keyboard"] is not None:
         fail("a desktop shows the on-screen keyboard at first")
     viewport = {"left": 0, "top": 0, **parts["viewport"]}
+    if parts["folded"]:
+        fail("at 800x457 the bar's buttons are folded into its menu")
     if not inside(parts["canvas"], viewport) or \
             overlap(parts["canvas"], parts["bar"]):
         fail(f"at 800x457 the canvas is {parts['canvas']}, the bar "
