@@ -43,6 +43,43 @@
     }
   });
 
+  // The page and the worker in charge now must be one build. A new build
+  // that took over while this page loaded (another tab let it) may have
+  // served part of its files, before the listener above was there to see
+  // it: a page that no game runs on yet loads again, once for that build.
+  const RELOADED = 'pelomir.reloaded-for';
+  function checkOneBuild() {
+    const controller = container.controller;
+    if (!servedByWorker || controller === null) {
+      return;
+    }
+    const channel = new MessageChannel();
+    channel.port1.onmessage = (event) => {
+      const build = event.data;
+      const served = document.documentElement.dataset.servedBy;
+      let reloadedFor = null;
+      try {
+        reloadedFor = window.sessionStorage.getItem(RELOADED);
+        window.sessionStorage.removeItem(RELOADED);
+      } catch (refused) {
+        return;  // without the note a second load could follow the first
+      }
+      if (served === build || reloadedFor === build || reloading ||
+          !notPlaying()) {
+        return;
+      }
+      try {
+        window.sessionStorage.setItem(RELOADED, build);
+      } catch (refused) {
+        return;
+      }
+      reloading = true;
+      window.location.reload();
+    };
+    controller.postMessage('which-build', [channel.port2]);
+  }
+  checkOneBuild();
+
   function whenInstalled(worker) {
     if (worker === null) {
       return;

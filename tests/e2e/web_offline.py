@@ -323,6 +323,55 @@ def check_update(browser, site, new_site, host, old_cache):
         "the word file and the muted sound kept")
 
 
+# Before any script of the page: the page's mark of the build that served
+# it made another's, as when a new build takes over while the page loads;
+# and a count of the page's loads in this tab.
+STALE_MARK = """
+const loads = Number(sessionStorage.getItem('test.loads') || 0) + 1;
+sessionStorage.setItem('test.loads', String(loads));
+new MutationObserver((changes, observer) => {
+  if (document.documentElement) {
+    document.documentElement.dataset.servedBy = 'an older build';
+    observer.disconnect();
+  }
+}).observe(document, {childList: true});
+"""
+
+
+def check_one_build(browser, host):
+    """The worker marks the page with its build; a page whose mark is not
+    the build of the worker in charge loads again, once."""
+    page = host.url(FOLDER)
+    mark = browser.script("return document.documentElement.dataset.servedBy")
+    caches = [name for name, _ in browser.script(CACHED)]
+    if not mark or len(caches) != 1 or not caches[0].endswith(" " + mark):
+        fail(f"the page is marked {mark!r}, the caches are {caches}")
+    added = browser.driver.execute_cdp_cmd(
+        "Page.addScriptToEvaluateOnNewDocument", {"source": STALE_MARK})
+    try:
+        browser.script("sessionStorage.removeItem('test.loads')")
+        browser.open(page)
+        browser.wait_until("return Number(sessionStorage.getItem("
+                           "'test.loads')) === 2", "the page loaded again")
+        browser.wait_until("return !document.getElementById('prompt')"
+                           ".hidden", "the start prompt after it")
+        time.sleep(2)
+        loads = browser.script("return sessionStorage.getItem('test.loads')")
+        if loads != "2":
+            fail(f"a page of another build loaded {loads} times, not twice")
+    finally:
+        browser.driver.execute_cdp_cmd(
+            "Page.removeScriptToEvaluateOnNewDocument",
+            {"identifier": added["identifier"]})
+    # Played on, a game keeps its page whatever mark it has.
+    browser.open(page)
+    start_game(browser)
+    browser.wait_until("return pelomir.timings().firstPicture > 0",
+                       "the game's first picture")
+    say(f"the page is marked with its worker's build ({mark[:16]}...); "
+        "one of another build loads again, once")
+
+
 def check_without_worker(browser, host):
     """A host that has no worker file: the registration fails, the page
     plays on."""
@@ -392,6 +441,7 @@ def main(argv):
 
         check_half_upload(browser, site, new_site, host, old_cache)
         check_update(browser, site, new_site, host, old_cache)
+        check_one_build(browser, host)
         check_without_worker(browser, host)
     except TestFailure as failure:
         print(f"FAIL: {failure}", file=sys.stderr)
