@@ -39,6 +39,7 @@ needs only that engine's packages.
 """
 
 import os
+import sys
 
 ENGINES = ("chromium", "firefox")
 
@@ -91,6 +92,16 @@ FULL_STORE = """
 
 class TestFailure(Exception):
     pass
+
+
+def report_failure(browser, failure, work):
+    """What a failed test leaves to look at: the failure, a screenshot in
+    `work` and the page's console. Returns the test's exit status."""
+    print(f"FAIL: {failure}", file=sys.stderr)
+    browser.screenshot(work / "failure.png")
+    for line in browser.console():
+        print(f"console: {line}", file=sys.stderr)
+    return 1
 
 
 def missing_programs(engine):

@@ -16,7 +16,8 @@ import time
 from pathlib import Path
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from web_engine import ENGINES, TestFailure, open_browser  # noqa: E402
+from web_engine import (ENGINES, TestFailure, open_browser,  # noqa: E402
+                        report_failure)
 from web_site import Site  # noqa: E402
 
 # Keys and clicks are logged with what tells a user's from a script's;
@@ -320,11 +321,7 @@ def main(argv):
         check_storage(browser, page)
         check_network(watch)
     except TestFailure as failure:
-        print(f"FAIL: {engine}: {failure}", file=sys.stderr)
-        browser.screenshot(work / "failure.png")
-        for line in browser.console():
-            print(f"console: {line}", file=sys.stderr)
-        return 1
+        return report_failure(browser, f"{engine}: {failure}", work)
     finally:
         browser.quit()
         site.close()

@@ -29,7 +29,8 @@ import time
 from pathlib import Path
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from web_engine import ENGINES, TestFailure, open_browser  # noqa: E402
+from web_engine import (ENGINES, TestFailure, open_browser,  # noqa: E402
+                        report_failure)
 from web_page import (CYCLE, ESC_BLOCK, LETTER, ONE_WORD,  # noqa: E402
                       QUESTION_MARK, TIPKA_BLOCKS, expect_picture,
                       export_word_file, start_game)
@@ -433,11 +434,7 @@ def main(argv):
         if engine == "chromium":
             check_phone(browser, page)
     except TestFailure as failure:
-        print(f"FAIL: {failure}", file=sys.stderr)
-        browser.screenshot(work / "failure.png")
-        for line in browser.console():
-            print(f"console: {line}", file=sys.stderr)
-        return 1
+        return report_failure(browser, failure, work)
     finally:
         browser.quit()
         site.close()

@@ -28,6 +28,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 from web_browser import Browser, TestFailure  # noqa: E402
+from web_engine import report_failure  # noqa: E402
 from web_host import Host  # noqa: E402
 from web_page import (ESC_BLOCK, LETTER, QUESTION_MARK,  # noqa: E402
                       TIPKA_BLOCKS, TYPED, expect_picture, start_game)
@@ -444,11 +445,7 @@ def main(argv):
         check_one_build(browser, host)
         check_without_worker(browser, host)
     except TestFailure as failure:
-        print(f"FAIL: {failure}", file=sys.stderr)
-        browser.screenshot(work / "failure.png")
-        for line in browser.console():
-            print(f"console: {line}", file=sys.stderr)
-        return 1
+        return report_failure(browser, failure, work)
     finally:
         browser.quit()
         host.stop()

@@ -23,7 +23,8 @@ from pathlib import Path
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from check_picture import (SCREEN_HEIGHT, SCREEN_WIDTH,  # noqa: E402
                            read_png_indices)
-from web_engine import ENGINES, TestFailure, open_browser  # noqa: E402
+from web_engine import (ENGINES, TestFailure, open_browser,  # noqa: E402
+                        report_failure)
 from web_site import Site  # noqa: E402
 
 # Screen rectangles (x, y, w, h) that animate while the game waits; the
@@ -410,11 +411,7 @@ def main(argv):
             fail(f"after the full store the file holds {got!r}")
         say("the stored file is as it was")
     except TestFailure as failure:
-        print(f"FAIL: {failure}", file=sys.stderr)
-        browser.screenshot(work / "failure.png")
-        for line in browser.console():
-            print(f"console: {line}", file=sys.stderr)
-        return 1
+        return report_failure(browser, failure, work)
     finally:
         browser.quit()
         site.close()

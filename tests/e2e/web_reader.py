@@ -24,7 +24,8 @@ import time
 from pathlib import Path
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from web_engine import ENGINES, TestFailure, open_browser  # noqa: E402
+from web_engine import (ENGINES, TestFailure, open_browser,  # noqa: E402
+                        report_failure)
 from web_page import AFTER_GAME, ONE_WORD, PLAN, run_replay  # noqa: E402
 from web_site import Site  # noqa: E402
 
@@ -554,11 +555,7 @@ def main(argv):
         check_game_keys(browser, engine, downloads)
         check_folded_menu(browser, page)
     except TestFailure as failure:
-        print(f"FAIL: {failure}", file=sys.stderr)
-        browser.screenshot(work / "failure.png")
-        for line in browser.console():
-            print(f"console: {line}", file=sys.stderr)
-        return 1
+        return report_failure(browser, failure, work)
     finally:
         browser.quit()
         site.close()

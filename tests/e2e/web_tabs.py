@@ -17,6 +17,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 from web_browser import Browser, TestFailure  # noqa: E402
+from web_engine import report_failure  # noqa: E402
 from web_offline import STORED_FILE  # noqa: E402
 from web_page import export_word_file, start_game  # noqa: E402
 from web_site import Site  # noqa: E402
@@ -223,11 +224,7 @@ def main(argv):
         check_twenty_appends(tabs, work)
         check_import_beside_append(tabs, work)
     except TestFailure as failure:
-        print(f"FAIL: {failure}", file=sys.stderr)
-        browser.screenshot(work / "failure.png")
-        for line in browser.console():
-            print(f"console: {line}", file=sys.stderr)
-        return 1
+        return report_failure(browser, failure, work)
     finally:
         browser.quit()
         site.close()

@@ -22,6 +22,7 @@ from pathlib import Path
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from web_browser import Browser, TestFailure  # noqa: E402
+from web_engine import report_failure  # noqa: E402
 from web_page import (ONE_WORD, PLAN, expect_notes,  # noqa: E402
                       expect_picture, run_replay)
 
@@ -530,11 +531,7 @@ def main(argv):
         check_desktop(device, host.page, pictures)
         check_policy(device, site_dir, work)
     except TestFailure as failure:
-        print(f"FAIL: {failure}", file=sys.stderr)
-        browser.screenshot(work / "failure.png")
-        for line in browser.console():
-            print(f"console: {line}", file=sys.stderr)
-        return 1
+        return report_failure(browser, failure, work)
     finally:
         browser.quit()
         host.close()
