@@ -26,58 +26,10 @@ game="$(install_program "$pelomir")"
 start_sway 1600x1200 1
 echo "sway on $WAYLAND_DISPLAY as $session_user, scratch directory $WORK"
 
-# Screen rectangles (x,y,w,h) that animate while the game waits: the
-# blinking question mark, the interlude's highlight blocks over "Esc" and
-# "<TIPKA>", and the figure that hops in the interlude.
-question_mark="328,209,8,14"
-esc_block="24,383,24,16"
-tipka_blocks="123,383,48,16"
-hopping_figure="285,212,78,218"
-
-# A plan is one step a line, the same for the window and the replay:
-#   key KEYSYM REPLAY_KEY SECONDS   a key press (wtype -k), then a pause
-#   shot NAME [MASK...]             the picture of a still moment
-# The pauses cover what the game does before it reads the next key.
-letter=1.0   # the end of a blink (up to 0.5 s) and the key tone
-tune=1.3     # that, and the tune of a refused vowel or a repeated letter
-walk=1.7     # that, and the walk to the gallows
-typed=0.2    # own-word entry keeps every key
-cycle=1.5    # the interlude finishes its cycle first
-# F2 and the own word ŽIČNICA, a letter, the same letter again, a vowel
-# while vowels are refused, six wrong letters to the gallows, then the
-# rest of the word; Esc in the interlude, a key on the statistics.
-game_plan=(
-  "shot start $question_mark"
-  "key F2 F2 0.5"
-  "key zcaron ž $typed"
-  "key i i $typed"
-  "key ccaron č $typed"
-  "key n n $typed"
-  "key i i $typed"
-  "key c c $typed"
-  "key a a $typed"
-  "shot own_word $question_mark"
-  "key Return Enter $letter"
-  "key n n $letter"
-  "key n n $tune"
-  "key a a $tune"
-  "shot refused_vowel $question_mark"
-  "key zcaron ž $letter"
-  "key b b $letter"
-  "key d d $letter"
-  "key f f $letter"
-  "key g g $letter"
-  "key h h $walk"
-  "shot six_mistakes"
-  "key i i 0.5"
-  "key c c 0.5"
-  "key ccaron č 0.5"
-  "key a a $letter"
-  "shot won $esc_block $tipka_blocks"
-  "key Escape Esc $cycle"
-  "shot statistics"
-  "key x x 1.0"
-)
+# The window game's plan (keys as wtype -k names them), with a longer
+# pause between the own word's keys for wtype's virtual keyboard.
+typed=0.2
+source "$here/game_plan.sh"
 # F2 and an empty own word withdraw the only round; Esc then ends the
 # game without statistics.
 withdrawn_plan=(
