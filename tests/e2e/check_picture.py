@@ -128,6 +128,14 @@ def first_difference(xwd_path, rows, masks, scale, left, top, from_y):
     """The first window pixel from line `from_y` on whose colour is not
     the screen's (masks and padding bits aside), told in screen terms."""
     width, height, rgb, colour_masks = read_xwd(xwd_path)
+    return first_pixel_difference(width, height, rgb, rows, masks, scale,
+                                  left, top, from_y, colour_masks)
+
+
+def first_pixel_difference(width, height, rgb, rows, masks, scale, left, top,
+                           from_y, colour_masks=None):
+    """The same for any capture of `width` x `height` whose `rgb(x, y)`
+    gives a pixel; with `colour_masks` only the bits they keep count."""
     for y in range(from_y, height):
         for x in range(width):
             sx = (x - left) // scale if x >= left else -1
@@ -141,7 +149,8 @@ def first_difference(xwd_path, rows, masks, scale, left, top, from_y):
             else:
                 want = 0
                 what = "the black bar"
-            want = kept_bits(want, colour_masks)
+            if colour_masks is not None:
+                want = kept_bits(want, colour_masks)
             got = rgb(x, y)
             if got != want:
                 shown = f"{got:06X}"

@@ -17,7 +17,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from check_picture import (  # noqa: E402
-    SCREEN_HEIGHT, SCREEN_WIDTH, STANDARD_COLOURS, masked, read_png_indices)
+    SCREEN_HEIGHT, SCREEN_WIDTH, first_pixel_difference, read_png_indices)
 from compare_with_replay import first_unequal_line, parse_masks  # noqa: E402
 
 
@@ -67,32 +67,6 @@ class PpmCapture:
         return len(found)
 
 
-def first_difference(capture, rows, masks, scale, left, top, from_y):
-    """The first window pixel from line `from_y` on whose colour is not
-    the screen's (masks aside), told in screen terms."""
-    for y in range(from_y, capture.height):
-        for x in range(capture.width):
-            sx = (x - left) // scale if x >= left else -1
-            sy = (y - top) // scale if y >= top else -1
-            if 0 <= sx < SCREEN_WIDTH and 0 <= sy < SCREEN_HEIGHT:
-                if masked(masks, sx, sy):
-                    continue
-                index = rows[sy][sx]
-                want = STANDARD_COLOURS[index]
-                what = f"screen pixel {sx},{sy} (colour {index})"
-            else:
-                want = 0
-                what = "the black bar"
-            got = capture.rgb(x, y)
-            if got != want:
-                shown = f"{got:06X}"
-                if got in STANDARD_COLOURS:
-                    shown += f" (colour {STANDARD_COLOURS.index(got)})"
-                return (f"window pixel {x},{y} is {shown}, but {what} "
-                        f"is {want:06X}")
-    return None
-
-
 def compare(ppm_path, png_path, masks):
     width, height, rows = read_png_indices(png_path)
     if (width, height) != (SCREEN_WIDTH, SCREEN_HEIGHT):
@@ -109,7 +83,8 @@ def compare(ppm_path, png_path, masks):
         print(f"window {capture.width}x{capture.height}, scale {scale}, "
               f"picture at {left},{top}")
         return None
-    return first_difference(capture, rows, masks, scale, left, top, from_y)
+    return first_pixel_difference(capture.width, capture.height, capture.rgb,
+                                  rows, masks, scale, left, top, from_y)
 
 
 def main(argv):
