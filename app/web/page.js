@@ -218,8 +218,8 @@ var Page = (function () {
     }
   }
 
-  function logNote(start, divisor, tone, gap) {
-    notes.push(Object.freeze({start, divisor, tone, gap}));
+  function logNote(start, divisor, tone, gap, queued) {
+    notes.push(Object.freeze({start, divisor, tone, gap, queued}));
   }
 
   // --- Waiting --------------------------------------------------------------

@@ -188,20 +188,32 @@ def png_size(path):
     return struct.unpack(">II", head[16:24])
 
 
+def viewport_becomes(browser, want, what):
+    """Polls the page until its viewport reads `want`: an engine applies a
+    new viewport (and drops an override) on its own time, after the
+    command has returned."""
+    deadline = time.monotonic() + 10
+    while True:
+        got = browser.script(
+            "return [innerWidth, innerHeight, devicePixelRatio]")
+        if got == want:
+            return
+        if time.monotonic() > deadline:
+            fail(f"{what} came back as {got}, not {want}")
+        time.sleep(0.05)
+
+
 def check_viewport(browser, work):
     window = browser.script("return [innerWidth, innerHeight]")
     browser.set_viewport(500, 400, 2)
-    got = browser.script("return [innerWidth, innerHeight, devicePixelRatio]")
-    if got != [500, 400, 2]:
-        fail(f"a 500x400 viewport at 2 device pixels gave {got}")
+    viewport_becomes(browser, [500, 400, 2],
+                     "a 500x400 viewport at 2 device pixels")
     shot = work / "viewport.png"
     browser.screenshot(shot)
     if png_size(shot) != (1000, 800):
         fail(f"the screenshot of 500x400 at 2 is {png_size(shot)}")
     browser.set_viewport(None)
-    back = browser.script("return [innerWidth, innerHeight, devicePixelRatio]")
-    if back != window + [1]:
-        fail(f"the window's own viewport came back as {back}, not {window}")
+    viewport_becomes(browser, window + [1], "the window's own viewport")
     say(f"viewport: 500x400 at 2 (a 1000x800 screenshot), then the "
         f"window's {window[0]}x{window[1]} again")
 

@@ -145,24 +145,52 @@ def back_to_back(notes):
             for a, b in zip(notes, notes[1:])]
 
 
+# The game's clock ticks, in fast ticks: a note handed over while the
+# speaker is idle waits for the next one.
+CLOCK_TICK = 32
+
+
+def on_next_clock_tick(note):
+    """Whether a note starts on the first clock tick after the moment the
+    game handed it over (the page logs both, in fast ticks since the game
+    began, on the same clock)."""
+    return 0 < note["start"] - note["queued"] <= CLOCK_TICK
+
+
 def expect_notes(page_notes, tones):
+    """The page's notes against the replay's: the same notes, and the same
+    timeline as far as the game's own schedule decides it. When a note
+    follows the one before it at once is the game's decision, taken from
+    its clock: a tune's notes follow each other without a break, and a
+    note handed over while the one before still sounds goes on its end;
+    one handed over after it ended (a busy machine can make a key or a
+    tune come late) starts on the next clock tick. Each is checked from
+    the moment the page says the game handed the note over."""
     shape = [(n["divisor"], n["tone"], n["gap"]) for n in page_notes]
     want = [(t["divisor"], t["tone"], t["gap"]) for t in tones]
     if shape != want:
         fail(f"the page scheduled {shape}, the replay {want}")
-    # A tune's notes follow each other without a break on both; between
-    # the tunes the page's own key timing decides.
-    for i, (page, replay) in enumerate(zip(back_to_back(page_notes),
-                                           back_to_back(tones))):
-        if replay and not page:
-            fail(f"note {i + 1} does not follow note {i} at once: "
-                 f"{page_notes[i]} {page_notes[i + 1]}")
-    # The word file's signal starts on the next clock tick of the game, or
-    # the one after when a busy machine makes the start-up outlast a tick
-    # (32 fast ticks); it never waits for more.
-    if not 0 <= page_notes[0]["start"] <= 2 * 32 + 2:
-        fail(f"the signal started at fast tick {page_notes[0]['start']}")
-    say(f"the page scheduled the replay's {len(want)} notes, tunes unbroken")
+    for i, (before, note) in enumerate(zip(page_notes, page_notes[1:])):
+        end = before["start"] + before["tone"] + before["gap"]
+        if note["queued"] < end:
+            if note["start"] != end:
+                fail(f"note {i + 1}, handed over at fast tick "
+                     f"{note['queued']} while note {i} sounded to {end}, "
+                     f"does not follow it at once: {before} {note}")
+        elif not on_next_clock_tick(note):
+            fail(f"note {i + 1}, handed over at fast tick {note['queued']} "
+                 f"after note {i} ended at {end}, does not start on the "
+                 f"next clock tick: {note}")
+    # The word file's signal, handed over at the start, waits for the next
+    # clock tick of the game.
+    if not on_next_clock_tick(page_notes[0]):
+        fail(f"the signal, handed over at fast tick "
+             f"{page_notes[0]['queued']}, started at {page_notes[0]['start']}")
+    late = sum(1 for page, replay in zip(back_to_back(page_notes),
+                                         back_to_back(tones))
+               if replay and not page)
+    say(f"the page scheduled the replay's {len(want)} notes as the game's "
+        f"clock decided ({late} handed over after the one before ended)")
 
 
 def play_game(browser, shots, report):
