@@ -24,8 +24,10 @@ play_packages=(
 # Firefox, Python for the checkers, the desktop files' and manual pages'
 # validators, the Debian package tools, the locales' sources that the
 # messages test makes a Slovene and a Turkish locale from, and Emscripten
-# with headless Chromium (Selenium) and headless Firefox (WebDriver BiDi
-# over a WebSocket) for the web page.
+# with headless Chromium (Selenium; its sandbox helper for a user without
+# user namespaces of their own) and headless Firefox (WebDriver BiDi over
+# a WebSocket) for the web page, and stress-ng for the suite under load
+# (tools/stress_suite.sh).
 test_packages=(
   nlohmann-json3-dev
   libgtest-dev googletest libbenchmark-dev
@@ -37,8 +39,9 @@ test_packages=(
   appstream desktop-file-utils groff-base
   dpkg-dev lintian
   locales
-  emscripten chromium chromium-driver python3-selenium
+  emscripten chromium chromium-sandbox chromium-driver python3-selenium
   firefox-esr python3-websocket
+  stress-ng
 )
 
 tests=false
@@ -63,5 +66,6 @@ if $tests; then
 else
   cmake -S . -B "$build_dir" -DPELOMIR_WERROR="$werror" \
     -DPELOMIR_TESTS=OFF -DPELOMIR_BENCH=OFF >/dev/null
-  cmake --build "$build_dir" --target pelomir -j"$(nproc)"
+  # The game and its message catalogues, so that LANGUAGE=sl works at once.
+  cmake --build "$build_dir" --target pelomir pelomir_catalogues -j"$(nproc)"
 fi

@@ -464,6 +464,7 @@ std::uint64_t SdlMachine::now_fast_ticks() {
 
 void SdlMachine::present(const Pixels& pixels) {
   impl_->trace.present(impl_->video.show(pixels));
+  impl_->trace.changed(impl_->video.changed());
   impl_->display_unread = true;
   impl_->presented = true;
   impl_->open_sound();

@@ -201,6 +201,7 @@ void SdlVideo::open(bool fullscreen) {
   const std::string driver = current_video_driver();
   if (choice_.path == WindowPath::wayland_buffers) {
     wayland_ = WaylandBuffers::open(window_);
+    committed_.reset();
     if (wayland_ != nullptr) {
       // Black until the game's first picture, as below.
       present_buffer();
@@ -332,8 +333,8 @@ void SdlVideo::draw_areas(SDL_Surface* surface,
 }
 
 std::optional<ScreenArea> SdlVideo::show(const Pixels& pixels) {
-  const std::vector<ScreenArea> areas =
-      changed_areas(shown_, pixels, split_gap_columns);
+  changed_ = changed_areas(shown_, pixels, split_gap_columns);
+  const std::vector<ScreenArea>& areas = changed_;
   if (areas.empty()) {
     if (buffer_behind_) {
       present_buffer();
@@ -419,20 +420,29 @@ void SdlVideo::present_buffer() {
   }
   buffer_behind_ = false;
   std::vector<SDL_Rect> damage;
-  if (!buffer->held || drawn_width_ != width || drawn_height_ != height) {
+  if (!buffer->held || !committed_ || drawn_width_ != width ||
+      drawn_height_ != height) {
     draw_whole(buffer->surface);
     damage.push_back(SDL_Rect{0, 0, width, height});
   } else {
+    // Drawn: what the buffer lacks. Damaged: that, and what differs from
+    // the picture the compositor shows now (from another buffer).
     const std::vector<ScreenArea> areas =
         changed_areas(*buffer->held, shown_, split_gap_columns);
-    if (areas.empty() && wayland_->shown_width() == width &&
+    std::vector<ScreenArea> differs =
+        changed_areas(*committed_, shown_, split_gap_columns);
+    if (areas.empty() && differs.empty() && wayland_->shown_width() == width &&
         wayland_->shown_height() == height) {
       return;  // the picture it holds is the one on the screen
     }
     draw_areas(buffer->surface, areas);
     damage = window_rects(areas);
+    for (const SDL_Rect& rect : window_rects(differs)) {
+      damage.push_back(rect);
+    }
   }
   buffer->held = shown_;
+  committed_ = shown_;
   wayland_->commit(buffer, damage);
 }
 

@@ -29,6 +29,8 @@ class SdlVideo {
   // Returns the bounds of what was sent on, none when the picture was
   // already shown.
   std::optional<ScreenArea> show(const Pixels& pixels);
+  // The areas the last show() found changed (none when it was the same).
+  const std::vector<ScreenArea>& changed() const { return changed_; }
   // Shows the last picture again (after an expose, a resize, a switch).
   void redraw();
   void toggle_fullscreen();
@@ -92,6 +94,11 @@ class SdlVideo {
   WindowChoice choice_;
   std::unique_ptr<WaylandBuffers> wayland_;  // on that path only
   bool buffer_behind_ = false;  // a picture no free buffer took yet
+  // On Wayland: the picture of the buffer committed last, which the
+  // compositor shows (none before the first). A free buffer may hold an
+  // older one, so a commit damages what differs from both.
+  std::optional<Pixels> committed_;
+  std::vector<ScreenArea> changed_;
 };
 
 }  // namespace pelomir
