@@ -13,10 +13,10 @@ for tool in cpack dpkg-deb dpkg-shlibdeps lintian readelf; do
   command -v "$tool" >/dev/null || fail "$tool is not installed (tools/setup.sh --tests)"
 done
 
-jobs="$(nproc)"; if [ "$jobs" -gt 8 ]; then jobs=8; fi
 cmake -S "$source_dir" -B "$work" -DCMAKE_BUILD_TYPE=Release \
   -DPELOMIR_TESTS=OFF -DPELOMIR_BENCH=OFF >/dev/null
-cmake --build "$work" -j"$jobs" >/dev/null
+source "$(dirname "$0")/nested_build.sh"
+nested_build "$(dirname "$work")" "$work" >/dev/null
 rm -f "$work"/pelomir_*.deb
 (cd "$work" && cpack -G DEB >/dev/null)
 deb="$work/pelomir_${version}_$(dpkg --print-architecture).deb"
