@@ -5,7 +5,8 @@ before either word, and after a reload the file holds both; 20 own words
 typed alternately in the two tabs as fast as the keys go, and all 20 are
 kept, each once, each tab's in its order; an import in one tab beside an
 append in the other leaves the file of one of the two orders, never a
-mix; the import tells how many of its words can be played, and a file
+mix; while one tab holds the site's lock, the other's own word waits for
+it, asked for exclusive; the import tells how many of its words can be played, and a file
 with none is refused with the stored file kept.
 
 Usage: web_tabs.py SITE_DIR WORK_DIR
@@ -162,6 +163,59 @@ def check_twenty_appends(tabs, work):
         "in each tab's order")
 
 
+HOLD_LOCK = """
+return new Promise((held) => {
+  navigator.locks.request('pelomir-word-file', {mode: 'exclusive'}, () =>
+    new Promise((release) => { window.releaseHeld = release; held(true); }));
+});
+"""
+LOCKS = """
+return navigator.locks.query().then((state) => ({
+  held: state.held.map((lock) => [lock.name, lock.mode]),
+  pending: state.pending.map((lock) => [lock.name, lock.mode])}));
+"""
+
+
+def check_lock_held_elsewhere(tabs, work):
+    """While the second tab holds the site's lock, the first tab's own
+    word waits for it, asking for it exclusive, and lands once it is
+    let go."""
+    browser = tabs.browser
+    fresh_start(tabs, work, "held", ONE_WORD)
+    # The game reads the stored file as it begins (under the lock, shared).
+    tabs.use(0)
+    start_game(browser)
+    browser.wait_until("return pelomir.said().length > 0",
+                       "the first tab's round to begin")
+    tabs.use(1)
+    if browser.script(HOLD_LOCK) is not True:
+        fail("the second tab could not take the site's lock")
+    tabs.use(0)
+    own_word(browser, "MIR", 0.15)
+    tabs.use(1)
+    deadline = time.monotonic() + 20
+    while True:
+        locks = browser.script(LOCKS)
+        waiting = [mode for name, mode in locks["pending"]
+                   if name == "pelomir-word-file"]
+        if waiting:
+            break
+        if stored_file(browser) != ONE_WORD or time.monotonic() > deadline:
+            fail(f"the first tab did not wait for the lock the second holds: "
+                 f"locks {locks}, the store {stored_file(browser)!r}")
+        time.sleep(0.1)
+    if waiting != ["exclusive"]:
+        fail(f"the first tab asks for the lock as {waiting}, not exclusive")
+    if stored_file(browser) != ONE_WORD:
+        fail(f"the word was stored under the other tab's lock: "
+             f"{stored_file(browser)!r}")
+    browser.script("window.releaseHeld(); return true;")
+    wait_for_stored(browser, b"MIZA\r\nMIR\r\n",
+                    "MIR once the second tab let the lock go")
+    say(f"the lock held in one tab: the other's word waited for it "
+        f"(asked {waiting[0]}) and landed once it was let go")
+
+
 def check_import_beside_append(tabs, work):
     """An import in the second tab while the first appends: the file of
     one order or the other, and what the import said."""
@@ -222,6 +276,7 @@ def main(argv):
         tabs = Tabs(browser, f"{site.origin}/index.html")
         check_a_word_in_each(tabs, work, downloads)
         check_twenty_appends(tabs, work)
+        check_lock_held_elsewhere(tabs, work)
         check_import_beside_append(tabs, work)
     except TestFailure as failure:
         return report_failure(browser, failure, work)
