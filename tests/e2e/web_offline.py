@@ -297,6 +297,62 @@ def check_half_upload(browser, site, new_site, host, old_cache):
         "stays whole")
 
 
+# Before any script of the page: every message the page posts to a
+# worker, noted.
+NOTE_POSTS = """
+window.postedToWorkers = [];
+const post = ServiceWorker.prototype.postMessage;
+ServiceWorker.prototype.postMessage = function (message, ...rest) {
+  window.postedToWorkers.push(String(message));
+  return post.call(this, message, ...rest);
+};
+"""
+
+
+def check_no_take_over_while_playing(browser, site, new_site, host):
+    """A new build found while a game runs installs and waits: the page
+    never lets it take over and keeps its build and its game."""
+    page = host.url(FOLDER)
+    host.serve(FOLDER, site)
+    added = browser.driver.execute_cdp_cmd(
+        "Page.addScriptToEvaluateOnNewDocument", {"source": NOTE_POSTS})
+    try:
+        browser.open(page)
+        start_game(browser)
+        browser.wait_until("return pelomir.said().length > 0",
+                           "the round to begin")
+        browser.script("window.sameGame = true;")
+        host.serve(FOLDER, new_site)
+        browser.script("return navigator.serviceWorker.getRegistration()"
+                       ".then((r) => r.update().then(() => true, () => true))")
+        try:
+            browser.wait_until(
+                "return navigator.serviceWorker.getRegistration()"
+                ".then((r) => r.installing === null && r.waiting !== null)",
+                "the new build's worker to wait", seconds=30)
+        except TestFailure as failure:
+            fail(f"{failure}: workers {browser.script(WORKERS)}, the page "
+                 f"posted {browser.script('return window.postedToWorkers')}")
+        # The page hears of the installed worker in the same turn; a moment
+        # more for a take-over it should not ask for to show.
+        time.sleep(1)
+        workers = browser.script(WORKERS)
+        posted = browser.script("return window.postedToWorkers")
+        if "take-over" in posted or workers["waiting"] != "installed":
+            fail(f"a new build took over while a game ran: workers "
+                 f"{workers}, the page posted {posted}")
+        if not browser.script("return window.sameGame === true && "
+                              "window.pelomirBuild === undefined && "
+                              "Page.started()"):
+            fail("the page with a game running was loaded again")
+    finally:
+        browser.driver.execute_cdp_cmd(
+            "Page.removeScriptToEvaluateOnNewDocument",
+            {"identifier": added["identifier"]})
+    say("a new build found while a game runs: installed and waiting, not "
+        "let take over, the game and its build kept")
+
+
 def check_update(browser, site, new_site, host, old_cache):
     host.serve(FOLDER, new_site)
     page = host.url(FOLDER)
@@ -441,6 +497,7 @@ def main(argv):
         say("offline: the page loaded from the worker and played a round")
 
         check_half_upload(browser, site, new_site, host, old_cache)
+        check_no_take_over_while_playing(browser, site, new_site, host)
         check_update(browser, site, new_site, host, old_cache)
         check_one_build(browser, host)
         check_without_worker(browser, host)
