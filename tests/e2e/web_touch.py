@@ -361,6 +361,44 @@ def check_rotation(device):
     say("turning the phone lays the page out again at once")
 
 
+def low_window(width, height):
+    return {"width": width, "height": height, "deviceScaleFactor": 1,
+            "mobile": False}
+
+
+LOW_PHONE = {"width": 640, "height": 360, "deviceScaleFactor": 2,
+             "mobile": True,
+             "screenOrientation": {"type": "landscapePrimary", "angle": 90}}
+
+
+def check_bar_folds(device, page, shots):
+    """The bar's buttons on two lines where that bar takes at most a fifth
+    of the page's height, folded into its "⋯" menu on a lower page, and
+    every control reachable either way."""
+    browser = device.browser
+    for metrics, touch, folded in [
+            (low_window(600, 400), False, False),
+            (low_window(600, 370), False, True),
+            (LOW_PHONE, True, True)]:
+        what = (f"{metrics['width']}x{metrics['height']} "
+                f"{'phone' if touch else 'window'}")
+        device.become(metrics, touch)
+        browser.open(page)
+        wait_for_prompt(browser)
+        parts = device.parts()
+        kind = browser.script(
+            "return document.getElementById('bar').className")
+        if parts["folded"] != folded or (not folded and "wrapped" not in kind):
+            fail(f"on the {what} the bar is {kind!r} ({parts['bar']['height']}"
+                 f" px high), not {'folded' if folded else 'on two lines'}")
+        controls = check_reachable(device, parts, what)
+        if folded:
+            browser.screenshot(shots / f"folded_{metrics['height']}.png")
+        say(f"{what}: the bar {'folded into its menu' if folded else 'on two lines'}"
+            f" ({parts['bar']['height']:.0f} px), {len(controls)} controls "
+            f"reachable")
+
+
 def check_desktop(device, page, shots):
     """800x457 with a mouse: no keyboard at first, every control and the
     whole canvas in sight; "Tipkovnica" shows it and is remembered."""
@@ -529,6 +567,7 @@ def main(argv):
                            ".textContent.startsWith('Uvožena')", "the import")
         play_by_taps(device, shots, report, pictures)
         check_desktop(device, host.page, pictures)
+        check_bar_folds(device, host.page, pictures)
         check_policy(device, site_dir, work)
     except TestFailure as failure:
         return report_failure(browser, failure, work)
