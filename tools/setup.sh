@@ -6,6 +6,7 @@
 #                                  build/pelomir (no tests, no benchmarks)
 #        tools/setup.sh --tests    also the test tools, then everything
 #        BUILD_DIR=dir tools/setup.sh [--tests]   build elsewhere
+#        JOBS=n tools/setup.sh [--tests]   at most n compilers at once
 # CI=true treats compiler warnings as errors.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -62,10 +63,11 @@ if [ "${CI:-}" = "true" ]; then werror=ON; fi
 if $tests; then
   cmake -S . -B "$build_dir" -DPELOMIR_WERROR="$werror" \
     -DPELOMIR_TESTS=ON -DPELOMIR_BENCH=ON >/dev/null
-  cmake --build "$build_dir" -j"$(nproc)"
+  cmake --build "$build_dir" -j"${JOBS:-$(nproc)}"
 else
   cmake -S . -B "$build_dir" -DPELOMIR_WERROR="$werror" \
     -DPELOMIR_TESTS=OFF -DPELOMIR_BENCH=OFF >/dev/null
   # The game and its message catalogues, so that LANGUAGE=sl works at once.
-  cmake --build "$build_dir" --target pelomir pelomir_catalogues -j"$(nproc)"
+  cmake --build "$build_dir" --target pelomir pelomir_catalogues \
+    -j"${JOBS:-$(nproc)}"
 fi
