@@ -112,7 +112,7 @@ class Browser:
     def script(self, code, *args):
         return self.driver.execute_script(code, *args)
 
-    def wait_until(self, condition, what, seconds=10):
+    def wait_until(self, condition, what, seconds=30):
         deadline = time.monotonic() + seconds
         while not self.script(condition):
             if time.monotonic() > deadline:

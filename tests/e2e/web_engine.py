@@ -15,7 +15,7 @@ WebDriver BiDi (web_firefox.Firefox). Both offer:
     open(url)                  load a page and wait for it
     new_tab(url)               load it in a fresh tab instead of the old
     script(code, *args)        run a function body (`return`, `arguments`)
-    wait_until(code, what, seconds=10)   until the body returns truthy
+    wait_until(code, what, seconds=30)   until the body returns truthy
     key(name, alt=False)       a trusted key press, the replay's key names
                                ("Esc", "Enter", "F2", ...) or one letter
                                ("ž" as the Slovene layout sends it)

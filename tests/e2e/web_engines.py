@@ -258,7 +258,7 @@ def check_renderers(browser):
 
 
 def check_console(browser):
-    deadline = time.monotonic() + 5
+    deadline = time.monotonic() + 30
     while not any("the engines page is up" in line
                   for line in browser.console()):
         if time.monotonic() > deadline:

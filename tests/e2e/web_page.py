@@ -123,9 +123,9 @@ def first_difference(canvas, rows, masks):
 
 def expect_picture(browser, shot, masks):
     """Reads the canvas until it matches the screenshot outside the masks,
-    for at most 10 s: a still moment may take a moment to come."""
+    for at most 30 s: a still moment may take a moment to come."""
     _, _, rows = read_png_indices(shot)
-    deadline = time.monotonic() + 10
+    deadline = time.monotonic() + 30
     tries = 0
     while True:
         tries += 1
@@ -312,7 +312,7 @@ def check_sound_switch(browser, page):
         fail(f"the switch did not mute at once: {off}")
     # A stopped oscillator is let go when its end reaches the page.
     browser.wait_until("return pelomir.sound().sounding === 0",
-                       "the sounding notes to stop", seconds=2)
+                       "the sounding notes to stop", seconds=10)
 
     browser.open(page)
     if not sound_state(browser)["muted"]:

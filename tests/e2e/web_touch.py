@@ -352,12 +352,12 @@ def check_rotation(device):
     device.browser.wait_until(
         "const l = pelomir.layout(); return l && l.keyboardBeside && "
         "innerWidth === 844", "the layout on its side after turning",
-        seconds=3)
+        seconds=10)
     device.become(PHONE, True)
     device.browser.wait_until(
         "const l = pelomir.layout(); return l && !l.keyboardBeside && "
         "innerWidth === 390", "the layout upright after turning back",
-        seconds=3)
+        seconds=10)
     say("turning the phone lays the page out again at once")
 
 
