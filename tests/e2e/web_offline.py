@@ -228,21 +228,21 @@ def play_round(browser, shots):
             expect_picture(browser, shots / f"{a}.png", b)
 
 
-def rebuilt_site(site, source_dir, work):
-    """The site once more with a changed page and script, and its worker
-    made again by the build's own step."""
-    new = work / "site-2"
+def rebuilt_site(site, source_dir, work, build=2):
+    """The site once more with a changed page and script (marked with the
+    number `build`), and its worker made again by the build's own step."""
+    new = work / f"site-{build}"
     if new.exists():
         shutil.rmtree(new)
     shutil.copytree(site, new)
     index = (new / "index.html").read_text(encoding="utf-8")
     marked = index.replace('<html lang="sl">',
-                           '<html lang="sl" data-build="2">', 1)
+                           f'<html lang="sl" data-build="{build}">', 1)
     if marked == index:
         fail("index.html has no <html lang=\"sl\"> to mark")
     (new / "index.html").write_text(marked, encoding="utf-8")
     with open(new / "pelomir.js", "a", encoding="utf-8") as script:
-        script.write("\nwindow.pelomirBuild = 2;\n")
+        script.write(f"\nwindow.pelomirBuild = {build};\n")
     # Rebuilt within the second of the old build, as a quick deploy may
     # be: a host that judges freshness by whole seconds calls the changed
     # files unmodified.
@@ -311,7 +311,8 @@ ServiceWorker.prototype.postMessage = function (message, ...rest) {
 
 def check_no_take_over_while_playing(browser, site, new_site, host):
     """A new build found while a game runs installs and waits: the page
-    never lets it take over and keeps its build and its game."""
+    never lets it take over and keeps its build and its game. (Last: the
+    new build's worker is left waiting.)"""
     page = host.url(FOLDER)
     host.serve(FOLDER, site)
     added = browser.driver.execute_cdp_cmd(
@@ -322,6 +323,7 @@ def check_no_take_over_while_playing(browser, site, new_site, host):
         browser.wait_until("return pelomir.said().length > 0",
                            "the round to begin")
         browser.script("window.sameGame = true;")
+        build = browser.script("return window.pelomirBuild")
         host.serve(FOLDER, new_site)
         browser.script("return navigator.serviceWorker.getRegistration()"
                        ".then((r) => r.update().then(() => true, () => true))")
@@ -342,8 +344,8 @@ def check_no_take_over_while_playing(browser, site, new_site, host):
             fail(f"a new build took over while a game ran: workers "
                  f"{workers}, the page posted {posted}")
         if not browser.script("return window.sameGame === true && "
-                              "window.pelomirBuild === undefined && "
-                              "Page.started()"):
+                              "window.pelomirBuild === arguments[0] && "
+                              "Page.started()", build):
             fail("the page with a game running was loaded again")
     finally:
         browser.driver.execute_cdp_cmd(
@@ -497,10 +499,11 @@ def main(argv):
         say("offline: the page loaded from the worker and played a round")
 
         check_half_upload(browser, site, new_site, host, old_cache)
-        check_no_take_over_while_playing(browser, site, new_site, host)
         check_update(browser, site, new_site, host, old_cache)
         check_one_build(browser, host)
         check_without_worker(browser, host)
+        check_no_take_over_while_playing(
+            browser, new_site, rebuilt_site(site, source_dir, work, 3), host)
     except TestFailure as failure:
         return report_failure(browser, failure, work)
     finally:
