@@ -10,6 +10,8 @@
 #include <variant>
 #include <vector>
 
+#include "game/not_kept.h"
+
 namespace pelomir {
 
 // A round starts, or starts again on an own word.
@@ -31,12 +33,15 @@ struct LetterJudged {
   int mistakes = 0;
 };
 
-enum class OwnWordResult { added, present, full, withdrawn };
+// not_kept: added to the run's list and played, but the word file could
+// not take it.
+enum class OwnWordResult { added, present, full, withdrawn, not_kept };
 
 // The own-word entry ended and the round decided what to do with it.
 struct OwnWordEntered {
   std::string text;
   OwnWordResult result = OwnWordResult::added;
+  NotKept why_not_kept = NotKept::kept;  // for not_kept
 };
 
 enum class RoundOutcome { won, lost, refused, withdrawn };

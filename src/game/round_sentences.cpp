@@ -103,6 +103,8 @@ std::string own_word_sentence(const OwnWordEntered& own) {
       return "Vpisana beseda je že na seznamu.";
     case OwnWordResult::full:
       return "Seznam besed je poln, zato vpisana beseda ni shranjena.";
+    case OwnWordResult::not_kept:
+      return "Vpisana beseda se igra, a ni shranjena v datoteko z besedami.";
     case OwnWordResult::withdrawn:
       break;
   }
