@@ -64,7 +64,7 @@ PLAN = [
     ("shot", "statistics", []),
 ]
 ONE_WORD = b"MIZA\r\n"
-AFTER_GAME = b"MIZA\r\nzIcNICA\r\n"
+AFTER_GAME = "MIZA\r\nŽIČNICA\r\n".encode("utf-8")
 
 
 def fail(message):
