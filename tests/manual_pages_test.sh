@@ -19,6 +19,10 @@ for page in "${pages[@]}"; do
     messages="$(groff -man -ww -z -T"$device" "$page" 2>&1)"
     [ -z "$messages" ] || fail "$name on $device: $messages"
   done
+  # A sentence ends in one mark: a quoted "LAHKO VSE!" ends it alone.
+  if groff -man -Tutf8 -P-cbou "$page" 2>/dev/null | grep -n '[!?]\.'; then
+    fail "$name ends a sentence in two marks"
+  fi
   if LC_ALL=C grep -nP '[^\x00-\x7F]' "$page"; then
     fail "$name holds bytes outside ASCII (write letters as \\[u010D] ...)"
   fi
