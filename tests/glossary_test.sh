@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-2.0-or-later
-# Our Slovene texts use the glossary's words: none of the words that
+# Our Slovene texts use the glossary's words, which name each term once:
+# none of the words that
 # po/GLOSSARY.md says are never used (after "never", a * for any ending)
 # is in the message catalogue, the web page, the on-screen keys, the
 # desktop and AppStream entries or the Slovene manual pages as they read.
@@ -16,6 +17,10 @@ glossary="$source_dir/po/GLOSSARY.md"
 mapfile -t avoided < <(grep -o 'never "[^|]*' "$glossary" |
   grep -oE '"[^"]+"' | tr -d '"' | sort -u)
 [ "${#avoided[@]}" -gt 0 ] || fail "no word to avoid in $glossary"
+# Each term once: no English term in two rows.
+twice="$(grep '^| ' "$glossary" | grep -v '^| English |' | cut -d'|' -f2 |
+  sed 's/^ *//; s/ *$//' | sort | uniq -d)"
+[ -z "$twice" ] || fail "terms with more than one row: $twice"
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/pelomir-glossary.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
