@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-2.0-or-later
-# Our Slovene texts use the glossary's words, which name each term once:
-# none of the words that
-# po/GLOSSARY.md says are never used (after "never", a * for any ending)
-# is in the message catalogue, the web page, the on-screen keys, the
-# desktop and AppStream entries or the Slovene manual pages as they read.
+# Our Slovene texts use the glossary's words, and po/GLOSSARY.md names
+# each term once: none of the words it says are never used (after
+# "never", a * for any ending) is in the message catalogue, the web page,
+# the on-screen keys, the desktop and AppStream entries or the Slovene
+# manual pages as they read.
 # Usage: glossary_test.sh SOURCE_DIR
 set -euo pipefail
 source_dir="$1"
