@@ -96,9 +96,11 @@ void play_one_game(pelomir::WebMachine& machine) {
     }
   } catch (const std::exception& failure) {
     machine.stop_sound();
-    machine.show_fatal_error(
-        error_illegal_function_call,
-        std::string("internal failure: ") + failure.what());
+    // The page says it in Slovene; the library's own words go to the
+    // console.
+    std::fprintf(stderr, "pelomir: %s\n", failure.what());
+    machine.show_fatal_error(error_illegal_function_call,
+                             "notranja napaka igre");
   }
 }
 
