@@ -13,8 +13,8 @@
 #include <cstring>
 #include <vector>
 
-#include "game/word_list.h"
 #include "machine/messages.h"
+#include "words/word_list.h"
 
 namespace pelomir {
 namespace {
@@ -84,9 +84,14 @@ int make_directories(const std::string& path, const std::string& inside,
     return 0;
   }
   const std::string base = without_end_slashes(inside);
-  if (!is_directory(base.empty() ? "/" : base)) {
+  struct stat status {};
+  if (stat(base.empty() ? "/" : base.c_str(), &status) != 0) {
     failed = inside;
-    return ENOENT;
+    return errno;
+  }
+  if (!S_ISDIR(status.st_mode)) {
+    failed = inside;
+    return ENOTDIR;
   }
   // Each directory below `inside` from the top down; one that is there
   // already (even where we may not write) is passed by.
@@ -131,15 +136,20 @@ WordDirectory find_word_directory(const CommandLine& line) {
   found.path = user_words_dir(data_home, home.empty() ? nullptr : home.c_str());
   // Nothing is made outside an existing home: a home that is not there
   // (a mistyped HOME, an account without one) is the user's to mend. Data
-  // kept elsewhere by XDG_DATA_HOME needs that directory to be there.
+  // kept elsewhere by XDG_DATA_HOME needs the folder that holds it.
   const bool in_home = !home.empty() && found.path.rfind(home + "/", 0) == 0;
-  const std::string inside =
-      in_home ? home
-              : without_end_slashes(data_home != nullptr ? data_home : "");
-  if (!found.path.empty() && !is_directory(inside.empty() ? "/" : inside)) {
+  std::string inside = home;
+  if (!in_home && is_absolute(data_home)) {
+    inside = without_end_slashes(data_home);
+    inside = inside.substr(0, inside.rfind('/'));
+  }
+  struct stat there {};
+  if (!found.path.empty() &&
+      stat(inside.empty() ? "/" : inside.c_str(), &there) != 0 &&
+      (errno == ENOENT || errno == ENOTDIR)) {
     found.error = format_message(
         in_home ? _("--user-words: the home directory %s does not exist")
-                : _("--user-words: XDG_DATA_HOME names %s, which does not "
+                : _("--user-words: XDG_DATA_HOME is in %s, which does not "
                     "exist"),
         inside.c_str());
     found.exit_status = 2;

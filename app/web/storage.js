@@ -191,7 +191,7 @@ var WordStore = (function () {
   }
 
   // Why an own word is played but not kept (the game's NotKept numbers,
-  // src/game/not_kept.h), as the status line says it.
+  // src/words/not_kept.h), as the status line says it.
   const NOT_KEPT = {
     1: 'datoteka z besedami ima 2999 vnosov, kolikor jih igra prebere',
     2: 'kodiranje datoteke z besedami nima znaka za eno od njenih črk',
@@ -263,7 +263,7 @@ var WordStore = (function () {
     });
     if (bytes === null) {
       say('Ni shranjene datoteke ' + FILE_NAME +
-          ': igra igra vgrajene besede.');
+          ': igra uporablja vgrajeni seznam besed.');
       return;
     }
     const link = document.createElement('a');

@@ -10,7 +10,7 @@
 #include <variant>
 #include <vector>
 
-#include "game/not_kept.h"
+#include "words/not_kept.h"
 
 namespace pelomir {
 

@@ -131,8 +131,8 @@ TEST_F(WordDirectoryTest, UserWordsMakesTheDirectory) {
 }
 
 // Only the pelomir folder and its parents inside an existing home are
-// made; a home or a data directory elsewhere that is not there is refused
-// with status 2 and nothing is made.
+// made (or, for a data directory elsewhere, inside the folder that holds
+// it); one that is not there is refused with status 2 and nothing is made.
 TEST_F(WordDirectoryTest, UserWordsMakesNothingOutsideAnExistingHome) {
   struct Case {
     const char* name;
@@ -161,9 +161,11 @@ TEST_F(WordDirectoryTest, UserWordsMakesNothingOutsideAnExistingHome) {
       {"data_home_elsewhere_missing",
        dir / "home",
        missing,
-       "--user-words: XDG_DATA_HOME names " + missing.string() +
+       "--user-words: XDG_DATA_HOME is in " + missing.parent_path().string() +
            ", which does not exist",
        {}},
+      {"data_home_elsewhere_made", dir / "home", elsewhere / "data", "",
+       elsewhere / "data" / "pelomir"},
       {"home_there", dir / "home", std::nullopt, "",
        dir / "home" / ".local" / "share" / "pelomir"},
       {"data_home_elsewhere_there", dir / "home", elsewhere, "",
