@@ -527,7 +527,7 @@ TEST_F(GamePlay, OwnWordTheFileRefusesIsPlayedAndToldOnce) {
   namespace fs = std::filesystem;
   struct Case {
     const char* name;
-    std::function<void(const fs::path& dir, const fs::path& file)> make;
+    std::function<void(const fs::path& folder, const fs::path& file)> make;
     const char* reason;
     int word_count;  // with the own word
   };
@@ -544,8 +544,8 @@ TEST_F(GamePlay, OwnWordTheFileRefusesIsPlayedAndToldOnce) {
        },
        "the file is read-only", 2},
       {"link_to_nothing",
-       [](const fs::path& dir, const fs::path& file) {
-         fs::create_symlink(dir / "gone" / "x", file);
+       [](const fs::path& folder, const fs::path& file) {
+         fs::create_symlink(folder / "gone" / "x", file);
        },
        "it is a symbolic link to a file that does not exist", 202},
   };

@@ -136,17 +136,17 @@ const RefusalCase refusal_cases[] = {
      [](const fs::path& folder) {
        return words_in(folder, "zABA\r\n", readable);
      },
-     NotKept::read_only_file},
+     NotKept::read_only_file, false, false, std::nullopt},
     {"read_only_file_for_a_user",
      [](const fs::path& folder) {
        return words_in(folder, "zABA\r\n", readable);
      },
-     NotKept::read_only_file, true},
+     NotKept::read_only_file, true, false, std::nullopt},
     {"another_users_file",
      [](const fs::path& folder) {
        return words_in(folder, "zABA\r\n", readable | fs::perms::owner_write);
      },
-     NotKept::no_permission, true, true},
+     NotKept::no_permission, true, true, std::nullopt},
     {"read_only_folder_without_a_file",
      [](const fs::path& folder) {
        const fs::path inner = folder / "words";
@@ -156,28 +156,28 @@ const RefusalCase refusal_cases[] = {
                                   fs::perms::others_exec);
        return inner / "BESEDE.TXT";
      },
-     NotKept::folder_refuses, true},
+     NotKept::folder_refuses, true, false, std::nullopt},
     {"link_to_nothing",
      [](const fs::path& folder) {
        fs::create_symlink(folder / "gone" / "words.txt", folder / "BESEDE.TXT");
        return folder / "BESEDE.TXT";
      },
-     NotKept::dangling_link},
+     NotKept::dangling_link, false, false, std::nullopt},
     {"link_to_a_device",
      [](const fs::path& folder) {
        fs::create_symlink("/dev/full", folder / "BESEDE.TXT");
        return folder / "BESEDE.TXT";
      },
-     NotKept::not_ordinary},
+     NotKept::not_ordinary, false, false, std::nullopt},
     {"directory_in_its_place",
      [](const fs::path& folder) {
        fs::create_directory(folder / "BESEDE.TXT");
        return folder / "BESEDE.TXT";
      },
-     NotKept::not_ordinary},
+     NotKept::not_ordinary, false, false, std::nullopt},
     {"folder_gone",
      [](const fs::path& folder) { return folder / "nowhere" / "BESEDE.TXT"; },
-     NotKept::folder_missing},
+     NotKept::folder_missing, false, false, std::nullopt},
     // The size limit stops the write a few bytes past the file's end, as
     // a disk would that is full: what was written is taken back.
     {"size_limit_in_the_line",
