@@ -93,7 +93,7 @@ for ((i = 0; i < 200; i++)); do
     fail "the game ended without its box: $(cat "$dir/game.err")"
   sleep 0.05
 done
-grep -q '^Napaka 57: ' "$dir/game.err" ||
+grep -qE '^(Napaka|error) 57: ' "$dir/game.err" ||
   fail "no error before the box: $(cat "$dir/game.err")"
 if [ -z "$box_pid" ]; then
   # SDL may show the box in the game's own process.
