@@ -25,7 +25,11 @@ struct Fields {
     json["positions"] = letter.positions;
     json["pattern"] = letter.pattern;
     json["mistakes"] = letter.mistakes;
+    if (letter.vowels_allowed) {
+      json["vowels_allowed"] = true;
+    }
   }
+  void operator()(const OwnWordOpened&) const {}
   void operator()(const OwnWordEntered& own) const {
     json["text"] = own.text;
     json["result"] = result_name(own.result);
@@ -53,7 +57,8 @@ Json event_json(double at, const RoundEvent& event) {
 }
 
 Json spoken_json(double at, const RoundEvent& event) {
-  return Json{{"at", at}, {"text", sentence_of(event)}};
+  const Said said = said_of(event);
+  return Json{{"at", at}, {"text", said.text()}, {"heard", said.heard()}};
 }
 
 }  // namespace pelomir

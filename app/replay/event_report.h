@@ -13,7 +13,8 @@ namespace pelomir {
 // simulated seconds since the run began.
 nlohmann::ordered_json event_json(double at, const RoundEvent& event);
 
-// {"at", "text"}: the event's sentence.
+// {"at", "text", "heard"}: the event's sentence, and the same with its
+// letters by their names, as the page's screen reader gets it.
 nlohmann::ordered_json spoken_json(double at, const RoundEvent& event);
 
 }  // namespace pelomir

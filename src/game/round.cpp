@@ -189,6 +189,7 @@ RoundEnd play_round(Game& game) {
       case GuessOutcome::OwnWordRequested:
         break;
     }
+    tell(game, OwnWordOpened{});
     enter_own_word(game);
     note_round(game);
     const OwnWordResult own_word = restart_with_own_word(game);
