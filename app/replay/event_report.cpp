@@ -58,7 +58,10 @@ Json event_json(double at, const RoundEvent& event) {
 
 Json spoken_json(double at, const RoundEvent& event) {
   const Said said = said_of(event);
-  return Json{{"at", at}, {"text", said.text()}, {"heard", said.heard()}};
+  return Json{{"at", at},
+              {"text", said.text()},
+              {"heard", said.heard()},
+              {"ssml", said.ssml()}};
 }
 
 }  // namespace pelomir

@@ -322,23 +322,44 @@ std::string Said::text() const {
 std::string Said::heard() const {
   std::string text;
   for (const Part& part : parts_) {
-    text += part.letter ? letter_name(part.text) : part.text;
+    if (!part.letter) {
+      text += part.text;
+      continue;
+    }
+    // A name that opens a sentence starts with a capital.
+    const bool opening =
+        text.empty() || (text.size() >= 2 && text.back() == ' ' &&
+                         std::string_view(".!?").find(text[text.size() - 2]) !=
+                             std::string_view::npos);
+    const std::string name = letter_name(part.text);
+    text += opening ? capitalised(name) : name;
   }
   return capitalised(text);
 }
 
+// Each sentence in an <s> of its own: without it, a voice may drop a
+// letter that opens a sentence (espeak-ng does, before a comma).
 std::string Said::ssml() const {
-  std::string text = "<speak>";
+  std::string text = "<speak><s>";
+  char last = '\0';
   for (const Part& part : parts_) {
     if (part.letter) {
       text += "<say-as interpret-as=\"characters\">";
       escape_xml(text, part.text);
       text += "</say-as>";
-    } else {
-      escape_xml(text, part.text);
+      last = 'x';
+      continue;
+    }
+    for (const char c : part.text) {
+      if (c == ' ' && (last == '.' || last == '!' || last == '?')) {
+        text += "</s> <s>";
+      } else {
+        escape_xml(text, std::string_view(&c, 1));
+      }
+      last = c;
     }
   }
-  return text + "</speak>";
+  return text + "</s></speak>";
 }
 
 Said& Said::capitalise() {

@@ -34,7 +34,8 @@ class Said {
   // letter by its Slovene name ("Ka je na drugem mestu.").
   std::string heard() const;
   // For speech-dispatcher's SSML mode: the text escaped, each letter in a
-  // <say-as interpret-as="characters">, the whole in <speak>.
+  // <say-as interpret-as="characters">, each sentence in an <s>, the
+  // whole in <speak>.
   std::string ssml() const;
 
   bool operator==(const Said& other) const;

@@ -55,13 +55,15 @@ TEST(SpeechQueue, SentencesThatFollowAtOnceDoNotCut) {
   EXPECT_FALSE(utterance_of(&own, round).cut);
   // In SSML, each letter said by its name.
   EXPECT_EQ(utterance_of(&letter, end).text,
-            "<speak>Čestitke, beseda KRT je uganjena brez napake! Za nov krog "
-            "pritisni katero koli tipko, za konec igre pa Esc.</speak>");
+            "<speak><s>Čestitke, beseda KRT je uganjena brez napake!</s> <s>Za "
+            "nov krog pritisni katero koli tipko, za konec igre pa "
+            "Esc.</s></speak>");
   EXPECT_EQ(utterance_of(&round, letter).text,
-            "<speak><say-as interpret-as=\"characters\">T</say-as> je na "
-            "tretjem mestu. <say-as interpret-as=\"characters\">K</say-as>, "
-            "<say-as interpret-as=\"characters\">R</say-as>, "
-            "<say-as interpret-as=\"characters\">T</say-as>.</speak>");
+            "<speak><s><say-as interpret-as=\"characters\">T</say-as> je na "
+            "tretjem mestu.</s> <s><say-as "
+            "interpret-as=\"characters\">K</say-as>, <say-as "
+            "interpret-as=\"characters\">R</say-as>, <say-as "
+            "interpret-as=\"characters\">T</say-as>.</s></speak>");
 }
 
 }  // namespace

@@ -101,8 +101,9 @@ def reading(pattern):
 
 def check_label(label, events, spoken):
     """The label against the replay's events so far: the last event's
-    pattern and mistakes, the letters tried in its round, or the end."""
-    last = events[-1]
+    pattern and mistakes, the letters tried in its round, or the end
+    (the own-word entry leaves the label as it was)."""
+    last = [e for e in events if e["type"] != "own_word_entry"][-1]
     if last["type"] == "statistics":
         if label != "Konec igre. " + spoken[-1]:
             fail(f"at the statistics the label is {label!r}")
@@ -452,7 +453,7 @@ def check_game_keys(browser, engine, downloads):
                        f"{before['said'] + 1}",
                        "the sentence of W pressed with Enter on its key")
     said = browser.script(SAID)[-1]
-    if " W " not in f" {said} ":
+    if f" {NAMES['W']} " not in f" {said} ":
         fail(f"Enter on the key W said {said!r}")
     if focus(browser) != "key w":
         fail(f"the key W lost the focus to {focus(browser)}")

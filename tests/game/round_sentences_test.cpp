@@ -80,8 +80,8 @@ TEST(RoundSentences, SsmlMarksEachLetterAndEscapesTheRest) {
   EXPECT_EQ(said.text(), "Črke V ni. <&> \"'");
   EXPECT_EQ(said.heard(), "Črke ve ni. <&> \"'");
   EXPECT_EQ(said.ssml(),
-            "<speak>Črke <say-as interpret-as=\"characters\">V</say-as> ni. "
-            "&lt;&amp;&gt; &quot;&apos;</speak>");
+            "<speak><s>Črke <say-as interpret-as=\"characters\">V</say-as> "
+            "ni.</s> <s>&lt;&amp;&gt; &quot;&apos;</s></speak>");
   // A letter that opens a sentence is heard with a capital name.
   Said opening;
   opening.letter("Ž");
@@ -264,6 +264,8 @@ TEST(RoundSentences, GuessedLettersAreHeardByName) {
   } cases[] = {
       {letter_of("K", LetterResult::hit, {2}, "_K", 0),
        "Ka je na drugem mestu. Prazno, ka."},
+      {letter_of("Ž", LetterResult::hit, {1}, "Ž_", 0),
+       "Že je na prvem mestu. Že, prazno."},
       {letter_of("V", LetterResult::miss, {}, "__", 1),
        "Črke ve ni. Ena napaka od osmih."},
       {letter_of("S", LetterResult::repeat, {}, "S_", 0),
