@@ -20,8 +20,8 @@ namespace {
 constexpr std::string_view hidden_letter = "prazno";
 constexpr std::string_view blank = "presledek";
 
-// A sentence starts with a capital: the first letter of its text, ASCII
-// or one of č š ž.
+// A sentence starts with a capital: the first letter of its text, ASCII,
+// č š ž or an accented vowel (á ó, the names of A and O).
 std::string capitalised(std::string text) {
   if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') {
     text[0] = static_cast<char>(text[0] - 'a' + 'A');
@@ -29,6 +29,9 @@ std::string capitalised(std::string text) {
              (text.compare(0, 2, "č") == 0 || text.compare(0, 2, "š") == 0 ||
               text.compare(0, 2, "ž") == 0)) {
     text[1] = static_cast<char>(text[1] - 1);
+  } else if (text.size() >= 2 &&
+             (text.compare(0, 2, "á") == 0 || text.compare(0, 2, "ó") == 0)) {
+    text[1] = static_cast<char>(text[1] - 0x20);
   }
   return text;
 }
@@ -237,10 +240,10 @@ struct LetterName {
   std::string_view name;
 };
 constexpr LetterName letter_names[] = {
-    {"A", "a"},         {"B", "be"},  {"C", "ce"},      {"Č", "če"},
+    {"A", "á"},         {"B", "be"},  {"C", "ce"},      {"Č", "čé"},
     {"D", "de"},        {"E", "e"},   {"F", "ef"},      {"G", "ge"},
-    {"H", "ha"},        {"I", "i"},   {"J", "je"},      {"K", "ka"},
-    {"L", "el"},        {"M", "em"},  {"N", "en"},      {"O", "o"},
+    {"H", "ha"},        {"I", "i"},   {"J", "jé"},      {"K", "ka"},
+    {"L", "el"},        {"M", "em"},  {"N", "en"},      {"O", "ó"},
     {"P", "pe"},        {"Q", "ku"},  {"R", "er"},      {"S", "es"},
     {"Š", "eš"},        {"T", "te"},  {"U", "u"},       {"V", "ve"},
     {"W", "dvojni ve"}, {"X", "iks"}, {"Y", "ipsilon"}, {"Z", "ze"},

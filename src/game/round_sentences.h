@@ -49,8 +49,10 @@ class Said {
   std::vector<Part> parts_;
 };
 
-// A letter's Slovene name: "a", "be", "ce", "če", … "že"; Q W X Y by their
-// borrowed names; anything else as itself.
+// A letter's Slovene name: "á", "be", "ce", "čé", … "že"; Q W X Y by their
+// borrowed names; anything else as itself. The names of A, O, Č and J
+// carry the accent that marks them stressed, so that a voice does not
+// read them as the words "a", "o", "če" and "je".
 std::string letter_name(std::string_view letter);
 
 // The number with the noun in its form after it, all in the nominative:

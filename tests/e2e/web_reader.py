@@ -82,9 +82,9 @@ def steps_of(report):
 
 
 # The letters' Slovene names, as a voice should say them.
-NAMES = {"A": "a", "B": "be", "C": "ce", "Č": "če", "D": "de", "E": "e",
-         "F": "ef", "G": "ge", "H": "ha", "I": "i", "J": "je", "K": "ka",
-         "L": "el", "M": "em", "N": "en", "O": "o", "P": "pe", "Q": "ku",
+NAMES = {"A": "á", "B": "be", "C": "ce", "Č": "čé", "D": "de", "E": "e",
+         "F": "ef", "G": "ge", "H": "ha", "I": "i", "J": "jé", "K": "ka",
+         "L": "el", "M": "em", "N": "en", "O": "ó", "P": "pe", "Q": "ku",
          "R": "er", "S": "es", "Š": "eš", "T": "te", "U": "u", "V": "ve",
          "W": "dvojni ve", "X": "iks", "Y": "ipsilon", "Z": "ze", "Ž": "že"}
 # The mistakes said as a word, up to the eight that lose.

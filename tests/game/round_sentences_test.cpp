@@ -47,10 +47,10 @@ TEST(RoundSentences, PatternIsReadLetterByLetter) {
       {"____A ___A",
        "prazno, prazno, prazno, prazno, A, presledek, prazno, prazno, "
        "prazno, A",
-       "Prazno, prazno, prazno, prazno, a, presledek, prazno, prazno, "
-       "prazno, a"},
-      {"Č_ŠŽ", "Č, prazno, Š, Ž", "Če, prazno, eš, že"},
-      {" A-", "presledek, A, -", "Presledek, a, -"},
+       "Prazno, prazno, prazno, prazno, á, presledek, prazno, prazno, "
+       "prazno, á"},
+      {"Č_ŠŽ", "Č, prazno, Š, Ž", "Čé, prazno, eš, že"},
+      {" A-", "presledek, A, -", "Presledek, á, -"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(read_pattern(c.pattern).text(), c.reading) << c.pattern;
@@ -63,10 +63,10 @@ TEST(RoundSentences, LettersByTheirNames) {
     const char* letter;
     const char* name;
   } cases[] = {
-      {"A", "a"},         {"B", "be"}, {"C", "ce"}, {"Č", "če"},
-      {"H", "ha"},        {"J", "je"}, {"K", "ka"}, {"L", "el"},
-      {"R", "er"},        {"S", "es"}, {"Š", "eš"}, {"V", "ve"},
-      {"W", "dvojni ve"}, {"Z", "ze"}, {"Ž", "že"}, {"-", "-"},
+      {"A", "á"},  {"B", "be"}, {"C", "ce"},        {"Č", "čé"}, {"H", "ha"},
+      {"J", "jé"}, {"K", "ka"}, {"L", "el"},        {"R", "er"}, {"S", "es"},
+      {"Š", "eš"}, {"V", "ve"}, {"W", "dvojni ve"}, {"Z", "ze"}, {"Ž", "že"},
+      {"O", "ó"},  {"-", "-"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(letter_name(c.letter), c.name) << c.letter;
@@ -266,12 +266,14 @@ TEST(RoundSentences, GuessedLettersAreHeardByName) {
        "Ka je na drugem mestu. Prazno, ka."},
       {letter_of("Ž", LetterResult::hit, {1}, "Ž_", 0),
        "Že je na prvem mestu. Že, prazno."},
+      {letter_of("A", LetterResult::hit, {1}, "A_", 0),
+       "Á je na prvem mestu. Á, prazno."},
       {letter_of("V", LetterResult::miss, {}, "__", 1),
        "Črke ve ni. Ena napaka od osmih."},
       {letter_of("S", LetterResult::repeat, {}, "S_", 0),
        "Črka es je že izbrana."},
       {letter_of("O", LetterResult::vowel_refused, {}, "__", 1),
-       "Samoglasniki niso še dovoljeni! Črka o šteje za napako. Ena napaka "
+       "Samoglasniki niso še dovoljeni! Črka ó šteje za napako. Ena napaka "
        "od osmih."},
       {round_of(2, "__", 1),
        "Nova beseda, dve črki: prazno, prazno. Prva črka, ki jo izbereš, ne "
