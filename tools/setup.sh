@@ -22,11 +22,11 @@ play_packages=(
 # drive and read it, a headless Wayland compositor with its screenshot and
 # key tools and Mesa's software GL, a sound server for the benchmarks and
 # Firefox, the real speech service with its Slovene voice (espeak-ng) for
-# the spoken sentences' tests, Python for the checkers, the desktop files' and manual pages'
-# validators, the Debian package tools, the locales' sources that the
-# messages test makes a Slovene and a Turkish locale from, and Emscripten
-# with headless Chromium (Selenium) and headless Firefox (WebDriver BiDi
-# over a WebSocket) for the web page.
+# the spoken sentences' tests, Python for the checkers, the desktop files'
+# and manual pages' validators, the Debian package tools, the locales'
+# sources that the messages test makes a Slovene and a Turkish locale
+# from, and Emscripten with headless Chromium (Selenium) and headless
+# Firefox (WebDriver BiDi over a WebSocket) for the web page.
 test_packages=(
   nlohmann-json3-dev
   libgtest-dev googletest libbenchmark-dev
