@@ -38,6 +38,9 @@ struct Fields {
     json["outcome"] = round_outcome_name(end.outcome);
     json["word"] = end.word;
     json["mistakes"] = end.mistakes;
+    if (end.no_word_left) {
+      json["no_word_left"] = true;
+    }
   }
   void operator()(const StatisticsShown& shown) const {
     json["rounds_played"] = shown.rounds_played;

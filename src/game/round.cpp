@@ -107,7 +107,7 @@ void tell_round_ended(Game& game, RoundOutcome outcome, int mistakes) {
     return;
   }
   tell(game, RoundEnded{outcome, letter_code_to_utf8(game.round.hidden_word),
-                        mistakes});
+                        mistakes, !any_word_left(game)});
 }
 
 // The word given at start is played as an own word is: nothing is drawn,

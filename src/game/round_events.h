@@ -51,6 +51,8 @@ struct RoundEnded {
   RoundOutcome outcome = RoundOutcome::won;
   std::string word;
   int mistakes = 0;
+  // No word is left to draw: the interlude's key ends the game.
+  bool no_word_left = false;
 };
 
 // What the end screen shows; percent rounded as the screen rounds it.

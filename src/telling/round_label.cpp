@@ -97,7 +97,7 @@ Said end_label(const RoundView& view) {
       break;
   }
   said += " ";
-  said += interlude_sentence;
+  said += interlude_sentence(view.end);
   return said;
 }
 

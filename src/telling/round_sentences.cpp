@@ -226,7 +226,7 @@ struct Sentence {
   Said operator()(const RoundEnded& e) const {
     Said said = round_result(e);
     said += " ";
-    said += interlude_sentence;
+    said += interlude_sentence(e);
     return said;
   }
   Said operator()(const StatisticsShown& e) const {
@@ -277,8 +277,12 @@ void escape_xml(std::string& out, std::string_view text) {
 
 }  // namespace
 
-const std::string_view interlude_sentence =
-    "Za nov krog pritisni katero koli tipko, za konec igre pa Esc.";
+std::string_view interlude_sentence(const RoundEnded& end) {
+  if (end.no_word_left) {
+    return "Besed za nov krog ni več: katera koli tipka konča igro.";
+  }
+  return "Za nov krog pritisni katero koli tipko, za konec igre pa Esc.";
+}
 
 Said::Said(std::string words) {
   if (!words.empty()) {

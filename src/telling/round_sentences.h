@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "telling/number_words.h"
 #include "game/round_events.h"
+#include "telling/number_words.h"
 
 namespace pelomir {
 
@@ -70,8 +70,9 @@ std::string sentence_of(const RoundEvent& event);
 
 // What a round's end says, without the interlude's keys after it.
 Said round_result(const RoundEnded& end);
-// The keys of the interlude: a key for the next round, Esc for the end.
-extern const std::string_view interlude_sentence;
+// The keys of the interlude after `end`: a key for the next round, Esc for
+// the end of the game; any key for the end when no word is left.
+std::string_view interlude_sentence(const RoundEnded& end);
 
 // Whether `next` comes at once after `before`, with no key of the player
 // between them (a round's end after its last letter, the round on an own

@@ -20,7 +20,8 @@ import subprocess
 import sys
 from collections import Counter
 
-NEXT = " Za nov krog pritisni katero koli tipko, za konec igre pa Esc."
+# The word file has one word: after its round, none is left.
+LAST = " Besed za nov krog ni več: katera koli tipka konča igro."
 VOWELS_NOW = " Zdaj lahko izbereš tudi samoglasnike."
 
 # Each game: its keys (one a line, a second apart), and every sentence it
@@ -34,7 +35,7 @@ GAMES = [
         "Z je na tretjem mestu. M, prazno, Z, prazno." + VOWELS_NOW,
         "I je na drugem mestu. M, I, Z, prazno.",
         "A je na četrtem mestu. M, I, Z, A.",
-        "Čestitke, beseda MIZA je uganjena z eno samo napako!" + NEXT,
+        "Čestitke, beseda MIZA je uganjena z eno samo napako!" + LAST,
         "Uganjenih besed: ena od ene. Uspešnost: sto odstotkov.",
     ]),
     ("lost", "b c d f g h j k x x".split(), [
@@ -48,7 +49,7 @@ GAMES = [
         "Črke H ni. Šest napak od osmih.",
         "Črke J ni. Sedem napak od osmih.",
         "Črke K ni. Osem napak od osmih.",
-        "Beseda je bila MIZA." + NEXT,
+        "Beseda je bila MIZA." + LAST,
         "Uganjenih besed: nič od ene. Uspešnost: nič odstotkov.",
     ]),
     ("own_word", "F2 ž i r a f a Enter a r f r ž i a Esc x".split(), [
@@ -68,7 +69,7 @@ GAMES = [
         "Ž je na prvem mestu. Ž, prazno, R, prazno, F, prazno.",
         "I je na drugem mestu. Ž, I, R, prazno, F, prazno.",
         "A je na četrtem in šestem mestu. Ž, I, R, A, F, A.",
-        "Čestitke, beseda ŽIRAFA je uganjena z eno samo napako!" + NEXT,
+        "Čestitke, beseda ŽIRAFA je uganjena z eno samo napako!" + LAST,
         "Uganjenih besed: ena od ene. Uspešnost: sto odstotkov.",
     ]),
 ]

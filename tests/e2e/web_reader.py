@@ -90,7 +90,9 @@ NAMES = {"A": "á", "B": "be", "C": "ce", "Č": "čé", "D": "de", "E": "e",
 # The mistakes said as a word, up to the eight that lose.
 MISTAKES = ["Nič", "Ena", "Dve", "Tri", "Štiri", "Pet", "Šest", "Sedem",
             "Osem"]
-INTERLUDE = "Za nov krog pritisni katero koli tipko, za konec igre pa Esc."
+# What the interlude's keys do: with a word left to draw, and with none.
+INTERLUDES = ("Za nov krog pritisni katero koli tipko, za konec igre pa Esc.",
+              "Besed za nov krog ni več: katera koli tipka konča igro.")
 
 
 def reading(pattern):
@@ -109,9 +111,11 @@ def check_label(label, events, spoken):
             fail(f"at the statistics the label is {label!r}")
         return
     if last["type"] == "round_end":
-        result = spoken[-1].removesuffix(" " + INTERLUDE)
-        if not label.startswith("Konec kroga. " + result) or \
-                not label.endswith(INTERLUDE):
+        interlude = [i for i in INTERLUDES if spoken[-1].endswith(i)]
+        result = spoken[-1].removesuffix(" " + interlude[0]) if interlude \
+            else spoken[-1]
+        if not interlude or not label.startswith("Konec kroga. " + result) \
+                or not label.endswith(interlude[0]):
             fail(f"at the round's end the label is {label!r}")
         return
     round_at = max(i for i, e in enumerate(events) if e["type"] == "round")

@@ -179,10 +179,12 @@ TEST_F(RoundEventsGame, WonRoundTellsEachLetterTheEndAndTheStatistics) {
        {"positions", {3}},
        {"pattern", "KRT"},
        {"mistakes", 2}},
+      // KRT was the one word: none is left for another round.
       {{"type", "round_end"},
        {"outcome", "won"},
        {"word", "KRT"},
-       {"mistakes", 2}},
+       {"mistakes", 2},
+       {"no_word_left", true}},
       {{"type", "statistics"},
        {"rounds_played", 1},
        {"words_guessed", 1},
@@ -205,8 +207,8 @@ TEST_F(RoundEventsGame, WonRoundTellsEachLetterTheEndAndTheStatistics) {
             "K je na prvem mestu. K, prazno, prazno. Zdaj lahko izbereš tudi "
             "samoglasnike.");
   EXPECT_EQ(sentence(7),
-            "Čestitke, beseda KRT je uganjena z dvema napakama! Za nov krog "
-            "pritisni katero koli tipko, za konec igre pa Esc.");
+            "Čestitke, beseda KRT je uganjena z dvema napakama! Besed za nov "
+            "krog ni več: katera koli tipka konča igro.");
 }
 
 TEST_F(RoundEventsGame, PhraseKeepsItsBlankAndCaronLettersAreThemselves) {
@@ -247,11 +249,12 @@ TEST_F(RoundEventsGame, LossCountsEveryMistakeAndTellsTheWord) {
   EXPECT_EQ(without_at(events[9]), (Json{{"type", "round_end"},
                                          {"outcome", "lost"},
                                          {"word", "KRT"},
-                                         {"mistakes", 8}}));
+                                         {"mistakes", 8},
+                                         {"no_word_left", true}}));
   EXPECT_EQ(sentence(8), "Črke L ni. Osem napak od osmih.");
   EXPECT_EQ(sentence(9),
-            "Beseda je bila KRT. Za nov krog pritisni katero koli tipko, za "
-            "konec igre pa Esc.");
+            "Beseda je bila KRT. Besed za nov krog ni več: katera koli tipka "
+            "konča igro.");
   EXPECT_EQ(without_at(events[10]), (Json{{"type", "statistics"},
                                           {"rounds_played", 1},
                                           {"words_guessed", 0},
@@ -350,7 +353,8 @@ TEST_F(RoundEventsGame, WordTooLongForTheScreenIsRefusedWithoutARound) {
             (Json{{"type", "round_end"},
                   {"outcome", "refused"},
                   {"word", "ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMN"},
-                  {"mistakes", 0}}));
+                  {"mistakes", 0},
+                  {"no_word_left", true}}));
   EXPECT_EQ(without_at(events[1]), (Json{{"type", "statistics"},
                                          {"rounds_played", 1},
                                          {"words_guessed", 0},

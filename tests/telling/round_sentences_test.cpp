@@ -213,6 +213,9 @@ TEST(RoundSentences, EverySentenceOfARound) {
            next},
       {RoundEnded{RoundOutcome::withdrawn, "AB", 0},
        std::string("Krog ne šteje.") + next},
+      {RoundEnded{RoundOutcome::won, "KRT", 0, true},
+       "Čestitke, beseda KRT je uganjena brez napake! Besed za nov krog ni "
+       "več: katera koli tipka konča igro."},
       // The statistics: the words guessed, the rate in words with the
       // screen's rounding.
       {StatisticsShown{1, 1, 100.0},
