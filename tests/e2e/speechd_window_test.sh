@@ -70,7 +70,7 @@ EOF
 : >"$conf/modules/espeak-ng.conf"
 
 # Starts the service as WORK/NAME (its log in WORK/NAME/), sets
-# service_pid once its socket answers.
+# service_pid once its socket takes a connection.
 start_service() {
   local name="$1"
   mkdir -p "$WORK/$name"
@@ -80,7 +80,9 @@ start_service() {
   service_pid=$!
   own_process "$service_pid"
   for ((i = 0; i < 200; i++)); do
-    [ -S "$socket" ] && return 0
+    [ -S "$socket" ] && "$python" -c 'import socket, sys
+socket.socket(socket.AF_UNIX).connect(sys.argv[1])' "$socket" 2>/dev/null &&
+      return 0
     kill -0 "$service_pid" 2>/dev/null ||
       fail "speech-dispatcher ended at start: $(cat "$WORK/$name/out")"
     sleep 0.05
