@@ -57,8 +57,10 @@ class PageReader {
       view_ = view_after(std::move(view_), event);
       const bool follows = before_ && follows_at_once(*before_, event);
       before_ = event;
-      page_tell(sentence_of(event).c_str(), follows ? 1 : 0,
-                label_of(view_).c_str());
+      // Read as plain text by the reader's own voice: every letter by its
+      // name.
+      page_tell(said_of(event).heard().c_str(), follows ? 1 : 0,
+                label_of(view_).heard().c_str());
       if (const auto* own = std::get_if<OwnWordEntered>(&event);
           own != nullptr && own->result == OwnWordResult::not_kept) {
         page_word_not_kept(static_cast<int>(own->why_not_kept));
@@ -74,7 +76,7 @@ class PageReader {
 };
 
 void describe_empty_screen() {
-  page_describe(pelomir::label_of(pelomir::RoundView{}).c_str());
+  page_describe(pelomir::label_of(pelomir::RoundView{}).heard().c_str());
 }
 
 void play_one_game(pelomir::WebMachine& machine) {

@@ -67,7 +67,8 @@ ONE_WORD = b"MIZA\r\n"
 AFTER_GAME = "MIZA\r\nŽIČNICA\r\n".encode("utf-8")
 
 
-NOT_KEPT_SAID = "Vpisana beseda se igra, a ni shranjena v datoteko z besedami."
+NOT_KEPT_SAID = ("Vnos je končan. Lastna beseda se igra, a ni shranjena v "
+                 "datoteko z besedami.")
 
 
 def check_word_not_kept(browser, page, refusal):
@@ -85,7 +86,7 @@ def check_word_not_kept(browser, page, refusal):
         browser.key(name)
         time.sleep(TYPED)
     browser.wait_until("return document.getElementById('status').textContent"
-                       ".startsWith('Vpisana beseda se igra, a ni shranjena')",
+                       ".startsWith('Lastna beseda se igra, a ni shranjena')",
                        f"the status line of a word not kept ({refusal})")
     status = browser.script("return document.getElementById('status')"
                             ".textContent")

@@ -572,8 +572,8 @@ TEST_F(GamePlay, OwnWordTheFileRefusesIsPlayedAndToldOnce) {
     bool heard = false;
     for (const auto& spoken : run.report["spoken"]) {
       heard = heard || spoken["text"] ==
-                           "Vpisana beseda se igra, a ni shranjena v datoteko "
-                           "z besedami.";
+                           "Vnos je končan. Lastna beseda se igra, a ni "
+                           "shranjena v datoteko z besedami.";
     }
     EXPECT_TRUE(heard) << c.name << ": " << run.report["spoken"].dump();
     if (fs::is_regular_file(word_file())) {
