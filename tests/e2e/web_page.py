@@ -94,10 +94,12 @@ def check_word_not_kept(browser, page, refusal):
     if NOT_KEPT_SAID not in said:
         fail(f"{refusal}: the reader heard {said!r}")
     # The round goes on with the word: its four places, and a letter.
+    before = len(said)
     browser.key("r")
-    browser.wait_until("return pelomir.said().some((s) => "
-                       "s.sentence.startsWith('R je '))",
-                       f"a letter of the own word ({refusal})")
+    browser.wait_until(f"const said = pelomir.said(); return said.length > "
+                       f"{before} && said[said.length - 1].sentence"
+                       f".includes('mestu')",
+                       f"a letter of the own word found ({refusal})")
     if not browser.script("return document.getElementById('error').hidden"):
         error = browser.script("return document.getElementById('error')"
                                ".textContent")
