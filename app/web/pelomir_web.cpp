@@ -20,6 +20,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "game/game.h"
@@ -39,6 +40,7 @@ EM_JS(void, page_tell, (const char* sentence, int follows, const char* label), {
 EM_JS(void, page_describe, (const char* label), {
   Page.describe(UTF8ToString(label));
 });
+EM_JS(void, page_word_not_kept, (int reason), { Page.wordNotKept(reason); });
 // clang-format on
 
 namespace {
@@ -55,8 +57,14 @@ class PageReader {
       view_ = view_after(std::move(view_), event);
       const bool follows = before_ && follows_at_once(*before_, event);
       before_ = event;
-      page_tell(sentence_of(event).c_str(), follows ? 1 : 0,
-                label_of(view_).c_str());
+      // Read as plain text by the reader's own voice: every letter by its
+      // name.
+      page_tell(said_of(event).heard().c_str(), follows ? 1 : 0,
+                label_of(view_).heard().c_str());
+      if (const auto* own = std::get_if<OwnWordEntered>(&event);
+          own != nullptr && own->result == OwnWordResult::not_kept) {
+        page_word_not_kept(static_cast<int>(own->why_not_kept));
+      }
     } catch (const std::bad_alloc&) {
       // A sentence less is better than a game stopped.
     }
@@ -68,7 +76,7 @@ class PageReader {
 };
 
 void describe_empty_screen() {
-  page_describe(pelomir::label_of(pelomir::RoundView{}).c_str());
+  page_describe(pelomir::label_of(pelomir::RoundView{}).heard().c_str());
 }
 
 void play_one_game(pelomir::WebMachine& machine) {
@@ -96,9 +104,11 @@ void play_one_game(pelomir::WebMachine& machine) {
     }
   } catch (const std::exception& failure) {
     machine.stop_sound();
-    machine.show_fatal_error(
-        error_illegal_function_call,
-        std::string("internal failure: ") + failure.what());
+    // The page says it in Slovene; the library's own words go to the
+    // console.
+    std::fprintf(stderr, "pelomir: %s\n", failure.what());
+    machine.show_fatal_error(error_illegal_function_call,
+                             "notranja napaka igre");
   }
 }
 

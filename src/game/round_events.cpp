@@ -15,6 +15,9 @@ namespace {
 struct EventName {
   std::string_view operator()(const RoundStarted&) const { return "round"; }
   std::string_view operator()(const LetterJudged&) const { return "letter"; }
+  std::string_view operator()(const OwnWordOpened&) const {
+    return "own_word_entry";
+  }
   std::string_view operator()(const OwnWordEntered&) const {
     return "own_word";
   }
@@ -54,6 +57,8 @@ std::string_view result_name(OwnWordResult result) {
       return "full";
     case OwnWordResult::withdrawn:
       return "withdrawn";
+    case OwnWordResult::not_kept:
+      return "not_kept";
   }
   return "withdrawn";
 }

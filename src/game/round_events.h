@@ -10,6 +10,8 @@
 #include <variant>
 #include <vector>
 
+#include "words/not_kept.h"
+
 namespace pelomir {
 
 // A round starts, or starts again on an own word.
@@ -29,14 +31,23 @@ struct LetterJudged {
   std::vector<int> positions;  // 1 = the first character; only for a hit
   std::string pattern;         // after the letter
   int mistakes = 0;
+  // This letter was the last of those that may not be vowels, and the
+  // round goes on: the prompt now says LAHKO VSE!
+  bool vowels_allowed = false;
 };
 
-enum class OwnWordResult { added, present, full, withdrawn };
+// F2 opened the own-word entry in the middle of a round.
+struct OwnWordOpened {};
+
+// not_kept: added to the run's list and played, but the word file could
+// not take it.
+enum class OwnWordResult { added, present, full, withdrawn, not_kept };
 
 // The own-word entry ended and the round decided what to do with it.
 struct OwnWordEntered {
   std::string text;
   OwnWordResult result = OwnWordResult::added;
+  NotKept why_not_kept = NotKept::kept;  // for not_kept
 };
 
 enum class RoundOutcome { won, lost, refused, withdrawn };
@@ -45,6 +56,8 @@ struct RoundEnded {
   RoundOutcome outcome = RoundOutcome::won;
   std::string word;
   int mistakes = 0;
+  // No word is left to draw: the interlude's key ends the game.
+  bool no_word_left = false;
 };
 
 // What the end screen shows; percent rounded as the screen rounds it.
@@ -54,15 +67,15 @@ struct StatisticsShown {
   double percent = 0.0;
 };
 
-using RoundEvent = std::variant<RoundStarted, LetterJudged, OwnWordEntered,
-                                RoundEnded, StatisticsShown>;
+using RoundEvent = std::variant<RoundStarted, LetterJudged, OwnWordOpened,
+                                OwnWordEntered, RoundEnded, StatisticsShown>;
 
 // Called on the game's thread, at the moment the event happens; it must
 // not throw into the game.
 using RoundObserver = std::function<void(const RoundEvent&)>;
 
-// The event's name in reports: round, letter, own_word, round_end,
-// statistics.
+// The event's name in reports: round, letter, own_word_entry, own_word,
+// round_end, statistics.
 std::string_view event_type(const RoundEvent& event);
 std::string_view result_name(LetterResult result);
 std::string_view result_name(OwnWordResult result);

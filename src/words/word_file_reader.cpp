@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "machine/fatal_error.h"
+#include "machine/messages.h"
 #include "words/word_file.h"
 #include "words/word_file_text.h"
 #include "words/word_list.h"
@@ -271,7 +272,21 @@ WordFileContents read_contents(ByteStream& in,
     items.push_back(std::move(*item));
   }
   WordFileContents contents;
+  // What a game does not read is counted, so that the player hears of it.
+  if (items.size() == static_cast<std::size_t>(word_file_load_limit)) {
+    long last_line = 0;
+    while (const std::optional<RawItem> unread = read_item(in)) {
+      if (contents.first_unread_line == 0) {
+        contents.first_unread_line = unread->line;
+      }
+      last_line = unread->line;
+    }
+    if (contents.first_unread_line != 0) {
+      contents.unread_lines = last_line - contents.first_unread_line + 1;
+    }
+  }
   contents.encoding = utf16 ? *utf16 : choose_encoding(items, marked);
+  contents.writing = choose_writing_encoding(items, contents.encoding);
   contents.entries.reserve(items.size());
   for (const RawItem& item : items) {
     contents.entries.push_back(entry_of_item(item.bytes, contents.encoding));
@@ -285,22 +300,31 @@ WordFileContents read_contents(ByteStream& in,
   return contents;
 }
 
+// The error box says it in Slovene, standard error in the user's language.
+[[noreturn]] void device_failed_reading(const std::string& path) {
+  fatal_error(error_device_io, "Napaka naprave pri branju datoteke " + path,
+              format_message(_("device error while reading the file %s"),
+                             path.c_str()));
+}
+
 [[noreturn]] void opening_failed(int error, const std::string& path) {
   if (error == EACCES || error == EPERM) {
-    fatal_error(error_permission_denied,
-                "Ni dovoljenja za branje datoteke " + path);
+    fatal_error(
+        error_permission_denied, "Ni dovoljenja za branje datoteke " + path,
+        format_message(_("no permission to read the file %s"), path.c_str()));
   }
   if (error == EIO) {
-    fatal_error(error_device_io, "Napaka naprave pri branju datoteke " + path);
+    device_failed_reading(path);
   }
-  fatal_error(error_path_access, "Napaka pri odpiranju datoteke " + path);
+  fatal_error(error_path_access, "Napaka pri odpiranju datoteke " + path,
+              format_message(_("cannot open the file %s"), path.c_str()));
 }
 
 [[noreturn]] void reading_failed(int error, const std::string& path) {
   if (error == EACCES || error == EPERM) {
     opening_failed(error, path);
   }
-  fatal_error(error_device_io, "Napaka naprave pri branju datoteke " + path);
+  device_failed_reading(path);
 }
 
 // The bytes of an open file from `offset` on, as ByteStream fills them.
