@@ -11,10 +11,14 @@
 # processes end with the script, also when it is interrupted.
 #
 # Usage: tools/stress_suite.sh [--runs N] [--part e2e|suites|both] [--jobs N]
+#                               [--load N]
 #   --runs N   runs of each part (default 5)
 #   --part     which part (default both)
 #   --jobs N   ctest's parallel tests, and the clones' compilers (default:
 #              the cores)
+#   --load N   the busy processes of the load instead (default: twice the
+#              cores for e2e, the cores for suites), for a machine that
+#              others share
 #   BUILD_DIR  the build tree of the e2e part (default build)
 #   STRESS_DIR where the clones live (default build/stress); kept, so a
 #              second call only builds what changed
@@ -25,12 +29,15 @@ root="$PWD"
 runs=5
 part=both
 jobs="$(nproc)"
+load=""
 while [ $# -gt 0 ]; do
   case "$1" in
   --runs) runs="$2"; shift 2 ;;
   --part) part="$2"; shift 2 ;;
   --jobs) jobs="$2"; shift 2 ;;
-  *) echo "usage: tools/stress_suite.sh [--runs N] [--part e2e|suites|both] [--jobs N]" >&2
+  --load) load="$2"; shift 2 ;;
+  *) echo "usage: tools/stress_suite.sh [--runs N] [--part e2e|suites|both]" \
+       "[--jobs N] [--load N]" >&2
      exit 2 ;;
   esac
 done
@@ -41,6 +48,8 @@ command -v stress-ng >/dev/null ||
 build_dir="$(realpath -m "${BUILD_DIR:-build}")"
 stress_dir="$(realpath -m "${STRESS_DIR:-$build_dir/stress}")"
 cores="$(nproc)"
+e2e_load="${load:-$((2 * cores))}"
+suites_load="${load:-$cores}"
 
 load_pid=""
 suite_pids=()
@@ -93,13 +102,13 @@ if [ "$part" != suites ]; then
     { echo "no build tree in $build_dir (tools/setup.sh --tests)" >&2; exit 2; }
   for ((run = 1; run <= runs; run++)); do
     log="$stress_dir/e2e-$run.log"
-    start_load $((2 * cores))
+    start_load "$e2e_load"
     started=$SECONDS
     status=0
     ctest --test-dir "$build_dir" -R '^e2e_' -j"$jobs" --output-on-failure \
       >"$log" 2>&1 || status=$?
     stop_load
-    report_run "e2e run $run/$runs under a load of $((2 * cores))" "$log" \
+    report_run "e2e run $run/$runs under a load of $e2e_load" "$log" \
       "$status" $((SECONDS - started))
   done
 fi
@@ -120,7 +129,7 @@ if [ "$part" != e2e ]; then
       { echo "the clone $clone did not build: $stress_dir/build-$clone.log" >&2; exit 1; }
   done
   for ((run = 1; run <= runs; run++)); do
-    start_load "$cores"
+    start_load "$suites_load"
     suite_pids=()
     for clone in a b; do
       # Each in a session of its own (its process group to end it by),
@@ -140,7 +149,7 @@ if [ "$part" != e2e ]; then
     for clone in a b; do
       log="$stress_dir/suite-$clone-$run.log"
       read -r status seconds <"$log.result" || { status=1; seconds=?; }
-      report_run "suites run $run/$runs, clone $clone beside the other, under a load of $cores" \
+      report_run "suites run $run/$runs, clone $clone beside the other, under a load of $suites_load" \
         "$log" "$status" "$seconds"
     done
   done
