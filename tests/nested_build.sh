@@ -3,12 +3,13 @@
 # package) so that a suite, or two suites at once on one machine, never
 # runs it out of memory: one such build at a time under each build tree
 # (a lock file there), with as many compilers as the memory now free
-# takes (about 1.5 GiB each), at least one and at most one a core.
+# takes (about 1.5 GiB each), at least one and at most one a core, or
+# at most JOBS when that is set (a machine shared with others).
 # Source it; then: nested_build BUILD_TREE_ROOT CMAKE_BUILD_ARGUMENTS...
 
 nested_build_jobs() {
   local cores available_kb jobs
-  cores="$(nproc)"
+  cores="${JOBS:-$(nproc)}"
   available_kb="$(awk '/^MemAvailable:/ { print $2 }' /proc/meminfo)"
   jobs=$((${available_kb:-0} / (1536 * 1024)))
   [ "$jobs" -le "$cores" ] || jobs="$cores"
