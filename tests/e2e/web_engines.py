@@ -182,24 +182,56 @@ def check_canvas(browser):
 
 
 def png_size(path):
-    head = path.read_bytes()[:24]
+    """The PNG's width and height, or None when there is none there."""
+    try:
+        head = path.read_bytes()[:24]
+    except OSError:
+        return None
     if head[:8] != b"\x89PNG\r\n\x1a\n":
         fail(f"{path.name} is no PNG")
     return struct.unpack(">II", head[16:24])
 
 
+# How long a viewport may take to reach the page on a busy machine: a
+# bound on a hang, not a measure of the engine.
+VIEWPORT_SECONDS = 30
+
+
 def viewport_becomes(browser, want, what):
-    """Polls the page until its viewport reads `want`: an engine applies a
-    new viewport (and drops an override) on its own time, after the
-    command has returned."""
-    deadline = time.monotonic() + 10
+    """Reads the page until its viewport is `want`. An engine applies a new
+    viewport, and drops an override, in steps after the command returns:
+    Chromium lays the page out at the new size first and gives it the
+    new device pixel ratio later (a resize event in between reads 500x400
+    at 1), and on the way back may give the ratio first. A read at once
+    may see such a step; the states seen on the way are told if the
+    wanted one never comes."""
+    deadline = time.monotonic() + VIEWPORT_SECONDS
+    seen = []
     while True:
         got = browser.script(
             "return [innerWidth, innerHeight, devicePixelRatio]")
         if got == want:
             return
+        if not seen or seen[-1] != got:
+            seen.append(got)
         if time.monotonic() > deadline:
-            fail(f"{what} came back as {got}, not {want}")
+            fail(f"{what} came back as {got}, not {want}, within "
+                 f"{VIEWPORT_SECONDS} s (on the way: {seen})")
+        time.sleep(0.05)
+
+
+def screenshot_becomes(browser, path, want, what):
+    """Takes screenshots until one is `want` pixels: the engine's picture
+    follows the page's new viewport a frame or more later."""
+    deadline = time.monotonic() + VIEWPORT_SECONDS
+    while True:
+        path.unlink(missing_ok=True)
+        browser.screenshot(path)
+        got = png_size(path)
+        if got == want:
+            return
+        if time.monotonic() > deadline:
+            fail(f"the screenshot of {what} is {got}, not {want}")
         time.sleep(0.05)
 
 
@@ -208,10 +240,8 @@ def check_viewport(browser, work):
     browser.set_viewport(500, 400, 2)
     viewport_becomes(browser, [500, 400, 2],
                      "a 500x400 viewport at 2 device pixels")
-    shot = work / "viewport.png"
-    browser.screenshot(shot)
-    if png_size(shot) != (1000, 800):
-        fail(f"the screenshot of 500x400 at 2 is {png_size(shot)}")
+    screenshot_becomes(browser, work / "viewport.png", (1000, 800),
+                       "500x400 at 2")
     browser.set_viewport(None)
     viewport_becomes(browser, window + [1], "the window's own viewport")
     say(f"viewport: 500x400 at 2 (a 1000x800 screenshot), then the "
