@@ -73,8 +73,12 @@ var Keyboard = (function () {
       button.type = 'button';
       button.className = key.label.length > 2 ? 'key word' : 'key';
       button.textContent = key.label;
+      // A key whose sign is no word (⌫) is named by both, so that its
+      // name holds what it shows; the space bar shows nothing.
       if (key.name !== null) {
-        button.setAttribute('aria-label', key.name);
+        button.setAttribute('aria-label', key.label === ''
+                                              ? key.name
+                                              : key.label + ' ' + key.name);
       }
       button.dataset.key = key.key;
       button.style.gridRow = String(key.row + 1);

@@ -15,6 +15,7 @@ var Layout = (function () {
   const controls = element('controls');
   const menu = element('menu');
   const safeArea = element('safe-area');
+  const page = element('page');
 
   let ready = false;
   let keyboardShown = () => false;
@@ -75,11 +76,14 @@ var Layout = (function () {
   }
 
   // Lays the page out again; before the module is ready the style sheet's
-  // own layout stands, and nothing here may fail.
+  // own layout stands, and nothing here may fail. The first call takes
+  // the parts from the sheet's flow to boxes of their own, all in the one
+  // task, so that no frame shows them between the two.
   function fit() {
     if (!ready) {
       return;
     }
+    page.classList.add('laid-out');
     const full = document.fullscreenElement === stage;
     const safe = insets();
     const width = full ? stage.clientWidth : document.body.clientWidth;
