@@ -23,14 +23,14 @@
 #include <vector>
 
 #include "game/game.h"
-#include "game/given_word.h"
 #include "game/round_events.h"
-#include "game/round_label.h"
-#include "game/round_sentences.h"
-#include "game/word_list.h"
 #include "platform/web/web_machine.h"
 #include "services/program_end.h"
 #include "services/system.h"
+#include "telling/round_label.h"
+#include "telling/round_sentences.h"
+#include "words/given_word.h"
+#include "words/word_list.h"
 
 // clang-format off
 EM_JS(void, page_tell, (const char* sentence, int follows, const char* label), {

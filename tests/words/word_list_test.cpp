@@ -2,7 +2,7 @@
 // The word list: the word file's item syntax as a table, choosing the
 // source and its signal, hostile word files, and add_word's outcomes with
 // the bytes it leaves on disk.
-#include "game/word_list.h"
+#include "words/word_list.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -17,11 +17,12 @@
 #include <string>
 #include <vector>
 
-#include "game/word_file.h"
+#include "game/load_words.h"
 #include "platform/virtual/virtual_machine.h"
 #include "services/program_end.h"
 #include "services/system.h"
 #include "support/game_test_support.h"
+#include "words/word_file.h"
 
 namespace pelomir {
 namespace {

@@ -15,10 +15,10 @@
 #include <utility>
 #include <vector>
 
-#include "game/word_file.h"
-#include "game/word_file_text.h"
-#include "game/word_list.h"
-#include "services/program_end.h"
+#include "machine/fatal_error.h"
+#include "words/word_file.h"
+#include "words/word_file_text.h"
+#include "words/word_list.h"
 
 namespace pelomir {
 namespace {

@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "game/word_file.h"
-#include "game/word_file_text.h"
+#include "machine/fatal_error.h"
 #include "machine/machine.h"
-#include "services/program_end.h"
+#include "words/word_file.h"
+#include "words/word_file_text.h"
 
 namespace pelomir {
 namespace {
