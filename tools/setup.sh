@@ -24,8 +24,9 @@ play_packages=(
 # Firefox, Python for the checkers, the desktop files' and manual pages'
 # validators, the Debian package tools, the locales' sources that the
 # messages test makes a Slovene and a Turkish locale from, and Emscripten
-# with headless Chromium (Selenium) and headless Firefox (WebDriver BiDi
-# over a WebSocket) for the web page.
+# with headless Chromium (Selenium), headless Firefox (WebDriver BiDi
+# over a WebSocket) and WebKitGTK's WebDriver (under Xvfb) for the web
+# page, and Node.js's npm for the page's audit tools.
 test_packages=(
   nlohmann-json3-dev
   libgtest-dev googletest libbenchmark-dev
@@ -38,7 +39,7 @@ test_packages=(
   dpkg-dev lintian
   locales
   emscripten chromium chromium-driver python3-selenium
-  firefox-esr python3-websocket
+  firefox-esr python3-websocket webkit2gtk-driver
 )
 
 tests=false
@@ -57,6 +58,8 @@ build_dir="${BUILD_DIR:-build}"
 werror=OFF
 if [ "${CI:-}" = "true" ]; then werror=ON; fi
 if $tests; then
+  # The page's audit tools from the npm registry (Lighthouse, axe-core).
+  tools/audit_tools.sh >/dev/null
   cmake -S . -B "$build_dir" -DPELOMIR_WERROR="$werror" \
     -DPELOMIR_TESTS=ON -DPELOMIR_BENCH=ON >/dev/null
   cmake --build "$build_dir" -j"$(nproc)"

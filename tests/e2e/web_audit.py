@@ -1,0 +1,367 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
+"""The page's audits, run as a web developer runs them, on the site as
+built and served by a host that compresses as static hosts do
+(web_static_host.py):
+
+- Lighthouse, on its mobile and its desktop form factor, with Debian's
+  Chromium: accessibility, best practices and SEO score 100 on both, with
+  every audit that failed named; of performance, what is no clock's
+  reading must hold (no layout shift at all, every text file and the wasm
+  compressed), while the score itself, a timing, is printed for the
+  record.
+- The first paint, on a phone, a tablet and a desktop: the start prompt,
+  the bar and the picture's place as the HTML and CSS alone lay them out
+  (the page without its script); once the module has come, each where it
+  was (no layout shift), the canvas in the picture's place, and the
+  prompt the page's largest paint.
+- axe-core in the page on a phone and on a desktop: no violation on the
+  start screen, in a round, on the statistics, in the word dialog and in
+  the opened "⋯" menu, nor a name that may not hold a control's visible
+  text (label-content-name-mismatch, which axe leaves for review).
+
+Usage: web_audit.py SITE_DIR TOOLS_DIR WORK_DIR
+(TOOLS_DIR: where tools/audit_tools.sh installed Lighthouse and axe-core)
+"""
+
+import json
+import os
+import shutil
+import subprocess
+import sys
+import time
+from pathlib import Path
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from web_browser import CHROMIUM, Browser  # noqa: E402
+from web_engine import TestFailure, report_failure  # noqa: E402
+from web_page import LETTER, TYPED  # noqa: E402
+from web_static_host import StaticHost  # noqa: E402
+
+CATEGORIES = ["performance", "accessibility", "best-practices", "seo"]
+MUST_BE_FULL = ["accessibility", "best-practices", "seo"]
+# Performance audits whose result is no timing.
+UNTIMED = ["cumulative-layout-shift", "uses-text-compression",
+           "layout-shifts", "unsized-images"]
+
+PHONE = {"width": 412, "height": 823, "deviceScaleFactor": 1.75,
+         "mobile": True}
+DESKTOP = {"width": 1350, "height": 940, "deviceScaleFactor": 1,
+           "mobile": False}
+# A desktop window low enough to fold the bar into its menu.
+LOW_DESKTOP = {"width": 600, "height": 300, "deviceScaleFactor": 1,
+               "mobile": False}
+# Results axe leaves for review that are faults here all the same.
+REVIEWED = ["label-content-name-mismatch", "region"]
+
+
+def fail(message):
+    raise TestFailure(message)
+
+
+def say(text):
+    print(text, flush=True)
+
+
+def lighthouse(tools, url, form, work):
+    """One Lighthouse run; its report as a dictionary."""
+    report = work / f"lighthouse-{form}.json"
+    command = ["node", str(tools / "node_modules/lighthouse/cli/index.js"),
+               url, "--quiet", "--output=json", f"--output-path={report}",
+               "--only-categories=" + ",".join(CATEGORIES),
+               "--chrome-flags=--headless=new --no-sandbox --disable-gpu "
+               f"--user-data-dir={work / ('lighthouse-profile-' + form)}"]
+    if form == "desktop":
+        command.append("--preset=desktop")
+    environment = dict(os.environ, CHROME_PATH=CHROMIUM,
+                       HOME=str(work / "home"))
+    (work / "home").mkdir(exist_ok=True)
+    done = subprocess.run(command, capture_output=True, timeout=240,
+                          env=environment)
+    if done.returncode != 0 or not report.exists():
+        fail(f"Lighthouse ({form}) failed: "
+             f"{done.stderr.decode(errors='replace')[-2000:]}")
+    return json.loads(report.read_text(encoding="utf-8"))
+
+
+def failed_audits(report, category):
+    """The audits of a category that did not pass, with what they say."""
+    audits = report["audits"]
+    found = []
+    for ref in report["categories"][category]["auditRefs"]:
+        audit = audits[ref["id"]]
+        if audit.get("scoreDisplayMode") in ("notApplicable", "manual",
+                                             "informative", "error"):
+            continue
+        if audit.get("score") is not None and audit["score"] < 1:
+            found.append(f"{ref['id']} ({audit.get('displayValue') or audit['score']})")
+    return found
+
+
+def check_lighthouse(report, form):
+    scores = {name: report["categories"][name]["score"]
+              for name in CATEGORIES}
+    if report.get("runtimeError"):
+        fail(f"Lighthouse ({form}): {report['runtimeError']}")
+    problems = []
+    for name in MUST_BE_FULL:
+        if scores[name] != 1:
+            problems.append(f"{name} {scores[name]}: "
+                            f"{failed_audits(report, name)}")
+    audits = report["audits"]
+    shift = audits["cumulative-layout-shift"]["numericValue"]
+    if shift != 0:
+        problems.append(f"the layout shifts ({shift})")
+    if audits["uses-text-compression"]["score"] != 1:
+        problems.append("text sent uncompressed: "
+                        f"{audits['uses-text-compression'].get('details')}")
+    if problems:
+        fail(f"Lighthouse ({form}): " + "; ".join(problems))
+    slow = failed_audits(report, "performance")
+    say(f"Lighthouse {form}: " +
+        ", ".join(f"{name} {round(scores[name] * 100)}" for name in CATEGORIES) +
+        f"; performance audits not passed: {slow or 'none'}; no layout "
+        "shift, everything compressed")
+    return scores
+
+
+def check_served(host):
+    """What the host gave: every text file and the wasm as its gzip copy."""
+    given = dict(host.requests)
+    for name in ["index.html", "page.css", "start.js", "pelomir.js",
+                 "pelomir.wasm"]:
+        if given.get(name) != "gzip":
+            fail(f"{name} was served as {given.get(name)!r}, not gzip")
+
+
+AXE_RUN = """
+return axe.run(document, {resultTypes: ['violations', 'incomplete']})
+  .then((r) => ({
+    violations: r.violations.map((v) => ({id: v.id, help: v.help,
+        nodes: v.nodes.map((n) => n.target.join(' ')).slice(0, 5)})),
+    incomplete: r.incomplete.filter((v) => arguments[0].includes(v.id))
+        .map((v) => ({id: v.id,
+            nodes: v.nodes.map((n) => n.target.join(' ')).slice(0, 5)}))}));
+"""
+
+
+class Axe:
+    def __init__(self, browser, tools):
+        self.browser = browser
+        self.source = (tools / "node_modules/axe-core/axe.min.js").read_text(
+            encoding="utf-8")
+
+    def check(self, what):
+        """axe on the page as it is now: nothing to report."""
+        browser = self.browser
+        if not browser.script("return typeof axe === 'object'"):
+            browser.script(self.source + "\nreturn true;")
+        result = browser.script(AXE_RUN, REVIEWED)
+        found = result["violations"] + result["incomplete"]
+        if found:
+            fail(f"axe on {what}: {found}")
+        say(f"axe: nothing on {what}")
+
+
+def emulate(browser, metrics):
+    browser.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                                   metrics)
+    browser.driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {
+        "enabled": metrics["mobile"],
+        "maxTouchPoints": 5 if metrics["mobile"] else 1})
+
+
+def wait_for_prompt(browser):
+    browser.wait_until("return !document.getElementById('prompt').hidden",
+                       "the start prompt")
+
+
+def check_screens(browser, axe, url, device):
+    """The start screen, a round, the statistics, the dialog, the menu."""
+    browser.open(url)
+    wait_for_prompt(browser)
+    axe.check(f"the start screen ({device})")
+    browser.key("x")
+    browser.wait_until("return pelomir.timings().firstPicture > 0",
+                       "the game's first picture")
+    time.sleep(LETTER)
+    for name in ["F2", "k", "r", "t", "Enter"]:
+        browser.key(name)
+        time.sleep(TYPED)
+    time.sleep(LETTER)
+    browser.key("k")
+    time.sleep(LETTER)
+    axe.check(f"a round ({device})")
+    for name in ["r", "t"]:
+        browser.key(name)
+        time.sleep(LETTER)
+    browser.key("Esc")
+    browser.wait_until("return document.getElementById('screen')"
+                       ".getAttribute('aria-label').startsWith('Konec igre')",
+                       "the statistics", seconds=15)
+    axe.check(f"the statistics ({device})")
+    browser.script("document.getElementById('send').click()")
+    browser.wait_until("return document.getElementById('send-word').open",
+                       "the word dialog")
+    axe.check(f"the word dialog ({device})")
+    browser.script("document.getElementById('send-word-close').click()")
+    browser.wait_until("return !document.getElementById('send-word').open",
+                       "the dialog to close")
+
+
+TABLET = {"width": 768, "height": 1024, "deviceScaleFactor": 2,
+          "mobile": True}
+
+BOXES = """
+const box = (id) => {
+  const node = document.getElementById(id);
+  if (node === null || node.hidden || node.offsetParent === null) {
+    return null;
+  }
+  const r = node.getBoundingClientRect();
+  return [r.left, r.top, r.width, r.height];
+};
+return {loading: box('loading'), prompt: box('prompt'), bar: box('bar'),
+        stage: box('stage'), overlay: box('overlay'), canvas: box('screen'),
+        canvasSeen: getComputedStyle(document.getElementById('screen'))
+                        .visibility === 'visible',
+        loaded: typeof Page !== 'undefined'};
+"""
+
+# The page's layout shifts and its largest paints so far.
+PAINTS = """
+const entries = (type) => new Promise((resolve) => {
+  const got = [];
+  new PerformanceObserver((list) => got.push(...list.getEntries()))
+      .observe({type, buffered: true});
+  setTimeout(() => resolve(got), 200);
+});
+return Promise.all([entries('layout-shift'),
+                    entries('largest-contentful-paint')]).then(
+    ([shifts, paints]) => ({
+      shifts: shifts.map((e) => [e.value, e.sources.map(
+          (s) => s.node ? s.node.id || s.node.nodeName : null)]),
+      largest: paints.map((e) => e.element ? e.element.id : null)}));
+"""
+
+
+def centre(box):
+    return (box[0] + box[2] / 2, box[1] + box[3] / 2)
+
+
+def scriptless_copy(site_dir, work):
+    """The site with its page's one script left out: the page as the HTML
+    and CSS alone lay it out, before any script runs."""
+    copy = work / "scriptless"
+    shutil.copytree(site_dir, copy, dirs_exist_ok=True)
+    for gz in copy.glob("*.gz"):
+        gz.unlink()
+    page = (copy / "index.html").read_text(encoding="utf-8")
+    bare = page.replace('<script src="start.js"></script>', "")
+    if bare == page:
+        fail("index.html has no start.js to leave out")
+    (copy / "index.html").write_text(bare, encoding="utf-8")
+    return copy
+
+
+def check_first_paint(browser, bare_url, url, device):
+    """The prompt, the bar and the picture's place from the HTML and CSS
+    alone; once the module has come, each where it was."""
+    browser.open(bare_url)
+    before = browser.script(BOXES)
+    text = browser.script("return document.getElementById('loading')"
+                          ".textContent")
+    if before["loaded"] or before["loading"] is None or \
+            before["bar"] is None or before["canvasSeen"]:
+        fail(f"{device}: before any script the page shows {before}")
+    if text != "Pritisni tipko za začetek":
+        fail(f"{device}: before any script the prompt says {text!r}")
+    browser.open(url)
+    wait_for_prompt(browser)
+    after = browser.script(BOXES)
+    problems = []
+    if any(abs(a - b) > 0.5 for a, b in zip(centre(before["loading"]),
+                                            centre(after["prompt"]))):
+        problems.append(f"the prompt moved from {before['loading']} to "
+                        f"{after['prompt']}")
+    if any(abs(a - b) > 0.5 for a, b in zip(before["bar"], after["bar"])):
+        problems.append(f"the bar moved from {before['bar']} to "
+                        f"{after['bar']}")
+    canvas, overlay = after["canvas"], after["overlay"]
+    if not after["canvasSeen"] or canvas is None or \
+            any(abs(a - b) > 0.5 for a, b in zip(centre(canvas),
+                                                 centre(overlay))):
+        problems.append(f"the canvas {canvas} is not in the picture's "
+                        f"place {overlay}")
+    paints = browser.script(PAINTS)
+    if paints["shifts"]:
+        problems.append(f"the layout shifted: {paints['shifts']}")
+    # The prompt of the HTML, or the module's own where it came first (a
+    # visit after the first, the module from the worker's cache).
+    if not paints["largest"] or \
+            paints["largest"][-1] not in ("loading", "prompt"):
+        problems.append(f"the largest paints were {paints['largest']}")
+    if problems:
+        fail(f"{device}: " + "; ".join(problems))
+    say(f"first paint ({device}): the prompt, the bar and the picture's "
+        "place from the HTML and CSS alone, each where it stays once the "
+        "module has come; no layout shift; the prompt the largest paint")
+
+
+def check_menu(browser, axe, url, device):
+    browser.open(url)
+    wait_for_prompt(browser)
+    if not browser.script("return document.getElementById('bar')"
+                          ".classList.contains('folded')"):
+        fail(f"the bar is not folded on the {device}")
+    browser.script("document.getElementById('menu').click()")
+    browser.wait_until("return document.getElementById('bar')"
+                       ".classList.contains('open')", "the open menu")
+    axe.check(f"the open menu ({device})")
+
+
+def main(argv):
+    if len(argv) != 4:
+        print(__doc__, file=sys.stderr)
+        return 2
+    site_dir, tools, work = Path(argv[1]), Path(argv[2]), Path(argv[3])
+    host = StaticHost(site_dir)
+    url = f"{host.origin}/"
+    bare = StaticHost(scriptless_copy(site_dir, work))
+    browser = None
+    try:
+        scores = {form: check_lighthouse(lighthouse(tools, url, form, work),
+                                         form)
+                  for form in ("mobile", "desktop")}
+        browser = Browser(work / "profile")
+        for device, metrics in [("phone", PHONE), ("tablet", TABLET),
+                                ("desktop", DESKTOP)]:
+            emulate(browser, metrics)
+            check_first_paint(browser, f"{bare.origin}/", url, device)
+        check_served(host)
+        axe = Axe(browser, tools)
+        for device, metrics in [("phone", PHONE), ("desktop", DESKTOP)]:
+            emulate(browser, metrics)
+            check_screens(browser, axe, url, device)
+        for device, metrics in [("phone", PHONE),
+                                ("low desktop window", LOW_DESKTOP)]:
+            emulate(browser, metrics)
+            check_menu(browser, axe, url, device)
+    except TestFailure as failure:
+        if browser is None:
+            print(f"FAIL: {failure}", file=sys.stderr)
+            return 1
+        return report_failure(browser, failure, work)
+    finally:
+        if browser is not None:
+            browser.quit()
+        host.close()
+        bare.close()
+    say("scores: " + "; ".join(
+        f"{form} " + " ".join(f"{k}={round(v * 100)}" for k, v in s.items())
+        for form, s in scores.items()))
+    print("PASS")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
