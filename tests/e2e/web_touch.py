@@ -297,6 +297,14 @@ def check_keys_themselves(device):
     if pressed == style["background"] or released != style["background"]:
         fail(f"no pressed look: {style['background']} pressed {pressed}, "
              f"released {released}")
+    # A finger leaves no hover behind: the key last tapped looks as one
+    # never touched.
+    device.tap_key("w")
+    borders = browser.script(
+        "return ['w', 'e'].map((k) => getComputedStyle(document.querySelector("
+        "'#keyboard button[data-key=\"' + k + '\"]')).borderColor)")
+    if borders[0] != borders[1]:
+        fail(f"the tapped key keeps a hover look: {borders}")
     say(f"keys: {len(keys)} buttons named by their letters, "
         f"touch-action manipulation, no selection or menu, pressed "
         f"{pressed} against {released}")
