@@ -33,7 +33,7 @@ from web_engine import (ENGINES, TestFailure, open_browser,  # noqa: E402
                         report_failure)
 from web_page import (CYCLE, ESC_BLOCK, LETTER, ONE_WORD,  # noqa: E402
                       QUESTION_MARK, TIPKA_BLOCKS, expect_picture,
-                      export_word_file, start_game)
+                      start_game, stored_word_file)
 from web_site import Site  # noqa: E402
 
 # The word as a friend types it, and the letters that win it: the four
@@ -241,7 +241,8 @@ def check_dialog(browser, page):
     return want
 
 
-def check_link_game(browser, link, link_shots, plain_shot, downloads):
+def check_link_game(browser, link, link_shots, plain_shot, downloads,
+                    engine):
     """The link in a fresh tab: the fragment gone, the first round the
     replay's with --word, the dialog over a running game, the win; then
     an ordinary game and the word file as it was."""
@@ -300,7 +301,7 @@ def check_link_game(browser, link, link_shots, plain_shot, downloads):
     if not browser.script("return document.getElementById('link-word')"
                           ".hidden"):
         fail("a reload after the link still brings its word")
-    got = export_word_file(browser, downloads)
+    got = stored_word_file(browser, downloads, engine)
     if got != ONE_WORD:
         fail(f"after the link's game the word file holds {got!r}")
     say(f"the stored word file is unchanged: {got!r}")
@@ -429,7 +430,8 @@ def main(argv):
                            ".textContent.startsWith('Uvožena')",
                            "the import")
         link = check_dialog(browser, page)
-        check_link_game(browser, link, (start, won), plain, downloads)
+        check_link_game(browser, link, (start, won), plain, downloads,
+                        engine)
         check_damaged_links(browser, page, plain)
         if engine == "chromium":
             check_phone(browser, page)
