@@ -202,6 +202,14 @@ def check_reachable(device, parts, what):
             "return document.getElementById('bar').classList.contains('open')",
             f"the menu to open on the {what}")
         controls = device.parts()["controls"]
+        # The menu opens at its button: above it, from its left edge.
+        menu, column = device.browser.script(
+            "return ['menu', 'controls'].map((id) => document"
+            ".getElementById(id).getBoundingClientRect().toJSON())")
+        if abs(column["left"] - menu["left"]) > 1 or \
+                column["bottom"] > menu["top"] + 1:
+            fail(f"on the {what} the menu opens at {column}, its button "
+                 f"is at {menu}")
     ids = [c["id"] for c in controls]
     for wanted in ["keys", "sound", "fullscreen", "import", "export"]:
         if wanted not in ids:
