@@ -13,7 +13,8 @@ built and served by a host that compresses as static hosts do
   the bar and the picture's place as the HTML and CSS alone lay them out
   (the page without its script); once the module has come, each where it
   was (no layout shift), the canvas in the picture's place, and the
-  prompt the page's largest paint.
+  prompt the page's largest paint; a key pressed before the module is
+  ready (its wasm held back by the host) starts the game once it is.
 - axe-core in the page on a phone and on a desktop: no violation on the
   start screen, in a round, on the statistics, in the word dialog and in
   the opened "⋯" menu, nor a name that may not hold a control's visible
@@ -307,6 +308,33 @@ def check_first_paint(browser, bare_url, url, device):
         "module has come; no layout shift; the prompt the largest paint")
 
 
+def check_early_key(browser, host, url):
+    """A key that answers the prompt before the module is ready starts
+    the game as soon as it is, with no second key."""
+    cdp = browser.driver.execute_cdp_cmd
+    browser.open("about:blank")
+    cdp("Storage.clearDataForOrigin", {"origin": host.origin,
+                                       "storageTypes": "all"})
+    host.hold("pelomir.wasm")
+    try:
+        browser.open(url)
+        browser.wait_until("return typeof Page !== 'undefined'",
+                           "the page's scripts before the wasm")
+        browser.key("x")
+        early = browser.script(
+            "return [Module.gameReady === true, Page.started(), "
+            "document.getElementById('loading').hidden]")
+    finally:
+        host.release()
+    if early != [False, False, False]:
+        fail(f"before the wasm came the page was [ready, started, prompt "
+             f"gone] {early}")
+    browser.wait_until("return Page.started() && pelomir.timings()"
+                       ".firstPicture > 0", "the game the early key started",
+                       seconds=20)
+    say("a key before the module was ready started the game once it was")
+
+
 def check_menu(browser, axe, url, device):
     browser.open(url)
     wait_for_prompt(browser)
@@ -338,6 +366,8 @@ def main(argv):
             emulate(browser, metrics)
             check_first_paint(browser, f"{bare.origin}/", url, device)
         check_served(host)
+        emulate(browser, DESKTOP)
+        check_early_key(browser, host, url)
         axe = Axe(browser, tools)
         for device, metrics in [("phone", PHONE), ("desktop", DESKTOP)]:
             emulate(browser, metrics)

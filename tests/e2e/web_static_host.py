@@ -9,6 +9,8 @@ the audits and the WebKit tests.
 
     host = StaticHost(site_dir)
     host.origin            # http://127.0.0.1:PORT
+    host.hold("pelomir.wasm")   # its requests wait ...
+    host.release()              # ... until now
     host.close()
 """
 
@@ -46,6 +48,9 @@ class StaticHost:
     def __init__(self, directory):
         self.directory = Path(directory).resolve()
         self.requests = []
+        self.held = set()
+        self.go = threading.Event()
+        self.go.set()
         host = self
 
         class Handler(http.server.BaseHTTPRequestHandler):
@@ -70,6 +75,8 @@ class StaticHost:
                         or file.suffix == ".gz":
                     self.send_error(404)
                     return
+                if name in host.held:
+                    host.go.wait(60)
                 data = file.read_bytes()
                 tag = '"' + hashlib.sha256(data).hexdigest()[:32] + '"'
                 gzipped = takes_gzip(self.headers.get("Accept-Encoding"))
@@ -107,6 +114,15 @@ class StaticHost:
                          daemon=True).start()
         self.origin = f"http://127.0.0.1:{self.server.server_port}"
 
+    def hold(self, *names):
+        """Requests for these names wait until release()."""
+        self.held = set(names)
+        self.go.clear()
+
+    def release(self):
+        self.go.set()
+
     def close(self):
+        self.go.set()
         self.server.shutdown()
         self.server.server_close()
