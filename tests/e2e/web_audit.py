@@ -40,9 +40,6 @@ from web_static_host import StaticHost  # noqa: E402
 
 CATEGORIES = ["performance", "accessibility", "best-practices", "seo"]
 MUST_BE_FULL = ["accessibility", "best-practices", "seo"]
-# Performance audits whose result is no timing.
-UNTIMED = ["cumulative-layout-shift", "uses-text-compression",
-           "layout-shifts", "unsized-images"]
 
 PHONE = {"width": 412, "height": 823, "deviceScaleFactor": 1.75,
          "mobile": True}
