@@ -21,12 +21,13 @@ play_packages=(
 # Benchmark, clang for the fuzzers, a virtual X server with the tools that
 # drive and read it, a headless Wayland compositor with its screenshot and
 # key tools and Mesa's software GL, a sound server for the benchmarks and
-# Firefox, Python for the checkers, the desktop files' and manual pages'
-# validators, the Debian package tools, the locales' sources that the
-# messages test makes a Slovene and a Turkish locale from, and Emscripten
-# with headless Chromium (Selenium), headless Firefox (WebDriver BiDi
-# over a WebSocket) and WebKitGTK's WebDriver (under Xvfb) for the web
-# page, and Node.js's npm for the page's audit tools.
+# Firefox, the real speech service with its Slovene voice (espeak-ng) for
+# the spoken sentences' tests, Python for the checkers, the desktop files'
+# and manual pages' validators, the Debian package tools, the locales'
+# sources that the messages test makes a Slovene and a Turkish locale
+# from, and Emscripten with headless Chromium (Selenium), headless Firefox
+# (WebDriver BiDi over a WebSocket) and WebKitGTK's WebDriver (under Xvfb)
+# for the web page, and Node.js's npm for the page's audit tools.
 test_packages=(
   nlohmann-json3-dev
   libgtest-dev googletest libbenchmark-dev
@@ -34,6 +35,7 @@ test_packages=(
   xvfb xauth xdotool x11-apps x11-utils x11-xkb-utils openbox
   sway grim wtype libegl-mesa0 libgl1-mesa-dri
   pulseaudio pulseaudio-utils
+  speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
   python3
   appstream desktop-file-utils groff-base
   dpkg-dev lintian
