@@ -30,9 +30,11 @@
     return typeof Page === 'undefined' || !Page.started();
   }
 
-  // A page being left (reloaded, or another address) plays no more, so a
-  // waiting build may take over the load that follows; one that lives on
-  // after all (the user is still here) plays as before.
+  // Whether a game runs here, for the workers: one that has ended (the
+  // statistics, "Nova igra") holds no new build back. A page being left
+  // (reloaded, or another address) plays no more, so a waiting build may
+  // take over the load that follows; one that lives on after all (the
+  // user is still here) plays as before.
   let leaving = false;
   window.addEventListener('beforeunload', () => {
     leaving = true;
@@ -60,7 +62,8 @@
   container.addEventListener('message', (event) => {
     const data = event.data;
     if (data === 'playing?' && event.ports.length === 1) {
-      event.ports[0].postMessage(!leaving && !notPlaying());
+      event.ports[0].postMessage(!leaving && typeof Page !== 'undefined' &&
+                                 Page.running());
     } else if (data !== null && typeof data === 'object' &&
                typeof data.notKept === 'string') {
       sayNotKept(data.notKept);

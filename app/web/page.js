@@ -451,7 +451,9 @@ var Page = (function () {
     stopTones, logNote, eventKey, showError, takeGivenWord,
     // The front end's: a round's event in words, and the screen in words.
     tell: Reader.tell, describe: Reader.describe,
-    // Whether a game has been started on this page.
+    // Whether a game has been started on this page, and whether one runs
+    // now (from its first picture to its end).
     started: () => started,
+    running: () => running,
   };
 })();

@@ -7,8 +7,8 @@ folder:
   own build; then the same tab is loaded again and gets the new build,
   three times over (new, back to the old one as a newer upload, new);
 - a game runs in one tab, the new build waits; a second tab opened then
-  still gets the build in charge; once the game's tab is closed, the
-  second tab's next load gets the new build;
+  still gets the build in charge; once the game has ended, the second
+  tab's next load gets the new build;
 - a first visit to a site half uploaded (the new worker beside an old
   script) plays from the network and says in the status line that it is
   not kept for play without the network, and why.
@@ -161,13 +161,17 @@ def check_other_tab(browser, host, old_site, new_site):
         fail("the new build stopped waiting while a game ran in a tab")
     say("a second tab beside a running game: the build in charge, the new "
         "one waiting")
+    # The game ends (Esc in its first round), its page waits with "Nova
+    # igra": no game runs now.
     driver.switch_to.window(game_tab)
-    driver.close()
+    browser.key("Esc")
+    browser.wait_until("return !document.getElementById('new-game').hidden",
+                       "the end of the game in the first tab")
     driver.switch_to.window(second)
     driver.get(page)
-    expect_build(browser, "new", "the second tab once the game's was closed")
-    say("the game's tab closed: the second tab's next load took the new "
-        "build")
+    expect_build(browser, "new", "the second tab once the game had ended")
+    say("the game ended in the first tab: the second tab's next load took "
+        "the new build")
 
 
 def check_half_upload(browser, host, old_site, new_site):
