@@ -26,7 +26,6 @@ Usage: web_audit.py SITE_DIR TOOLS_DIR WORK_DIR
 
 import json
 import os
-import shutil
 import subprocess
 import sys
 import time
@@ -36,6 +35,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from web_browser import CHROMIUM, Browser  # noqa: E402
 from web_engine import TestFailure, report_failure  # noqa: E402
 from web_page import LETTER, TYPED  # noqa: E402
+from web_first_paint import (check_first_paint,  # noqa: E402
+                             scriptless_copy, wait_for_prompt)
 from web_static_host import StaticHost  # noqa: E402
 
 CATEGORIES = ["performance", "accessibility", "best-practices", "seo"]
@@ -45,6 +46,8 @@ PHONE = {"width": 412, "height": 823, "deviceScaleFactor": 1.75,
          "mobile": True}
 DESKTOP = {"width": 1350, "height": 940, "deviceScaleFactor": 1,
            "mobile": False}
+TABLET = {"width": 768, "height": 1024, "deviceScaleFactor": 2,
+          "mobile": True}
 # A desktop window low enough to fold the bar into its menu.
 LOW_DESKTOP = {"width": 600, "height": 300, "deviceScaleFactor": 1,
                "mobile": False}
@@ -168,11 +171,6 @@ def emulate(browser, metrics):
         "maxTouchPoints": 5 if metrics["mobile"] else 1})
 
 
-def wait_for_prompt(browser):
-    browser.wait_until("return !document.getElementById('prompt').hidden",
-                       "the start prompt")
-
-
 def check_screens(browser, axe, url, device):
     """The start screen, a round, the statistics, the dialog, the menu."""
     browser.open(url)
@@ -204,105 +202,6 @@ def check_screens(browser, axe, url, device):
     browser.script("document.getElementById('send-word-close').click()")
     browser.wait_until("return !document.getElementById('send-word').open",
                        "the dialog to close")
-
-
-TABLET = {"width": 768, "height": 1024, "deviceScaleFactor": 2,
-          "mobile": True}
-
-BOXES = """
-const box = (id) => {
-  const node = document.getElementById(id);
-  if (node === null || node.hidden || node.offsetParent === null) {
-    return null;
-  }
-  const r = node.getBoundingClientRect();
-  return [r.left, r.top, r.width, r.height];
-};
-return {loading: box('loading'), prompt: box('prompt'), bar: box('bar'),
-        stage: box('stage'), overlay: box('overlay'), canvas: box('screen'),
-        canvasSeen: getComputedStyle(document.getElementById('screen'))
-                        .visibility === 'visible',
-        loaded: typeof Page !== 'undefined'};
-"""
-
-# The page's layout shifts and its largest paints so far.
-PAINTS = """
-const entries = (type) => new Promise((resolve) => {
-  const got = [];
-  new PerformanceObserver((list) => got.push(...list.getEntries()))
-      .observe({type, buffered: true});
-  setTimeout(() => resolve(got), 200);
-});
-return Promise.all([entries('layout-shift'),
-                    entries('largest-contentful-paint')]).then(
-    ([shifts, paints]) => ({
-      shifts: shifts.map((e) => [e.value, e.sources.map(
-          (s) => s.node ? s.node.id || s.node.nodeName : null)]),
-      largest: paints.map((e) => e.element ? e.element.id : null)}));
-"""
-
-
-def centre(box):
-    return (box[0] + box[2] / 2, box[1] + box[3] / 2)
-
-
-def scriptless_copy(site_dir, work):
-    """The site with its page's one script left out: the page as the HTML
-    and CSS alone lay it out, before any script runs."""
-    copy = work / "scriptless"
-    shutil.copytree(site_dir, copy, dirs_exist_ok=True)
-    for gz in copy.glob("*.gz"):
-        gz.unlink()
-    page = (copy / "index.html").read_text(encoding="utf-8")
-    bare = page.replace('<script src="start.js"></script>', "")
-    if bare == page:
-        fail("index.html has no start.js to leave out")
-    (copy / "index.html").write_text(bare, encoding="utf-8")
-    return copy
-
-
-def check_first_paint(browser, bare_url, url, device):
-    """The prompt, the bar and the picture's place from the HTML and CSS
-    alone; once the module has come, each where it was."""
-    browser.open(bare_url)
-    before = browser.script(BOXES)
-    text = browser.script("return document.getElementById('loading')"
-                          ".textContent")
-    if before["loaded"] or before["loading"] is None or \
-            before["bar"] is None or before["canvasSeen"]:
-        fail(f"{device}: before any script the page shows {before}")
-    if text != "Pritisni tipko za začetek":
-        fail(f"{device}: before any script the prompt says {text!r}")
-    browser.open(url)
-    wait_for_prompt(browser)
-    after = browser.script(BOXES)
-    problems = []
-    if any(abs(a - b) > 0.5 for a, b in zip(centre(before["loading"]),
-                                            centre(after["prompt"]))):
-        problems.append(f"the prompt moved from {before['loading']} to "
-                        f"{after['prompt']}")
-    if any(abs(a - b) > 0.5 for a, b in zip(before["bar"], after["bar"])):
-        problems.append(f"the bar moved from {before['bar']} to "
-                        f"{after['bar']}")
-    canvas, overlay = after["canvas"], after["overlay"]
-    if not after["canvasSeen"] or canvas is None or \
-            any(abs(a - b) > 0.5 for a, b in zip(centre(canvas),
-                                                 centre(overlay))):
-        problems.append(f"the canvas {canvas} is not in the picture's "
-                        f"place {overlay}")
-    paints = browser.script(PAINTS)
-    if paints["shifts"]:
-        problems.append(f"the layout shifted: {paints['shifts']}")
-    # The prompt of the HTML, or the module's own where it came first (a
-    # visit after the first, the module from the worker's cache).
-    if not paints["largest"] or \
-            paints["largest"][-1] not in ("loading", "prompt"):
-        problems.append(f"the largest paints were {paints['largest']}")
-    if problems:
-        fail(f"{device}: " + "; ".join(problems))
-    say(f"first paint ({device}): the prompt, the bar and the picture's "
-        "place from the HTML and CSS alone, each where it stays once the "
-        "module has come; no layout shift; the prompt the largest paint")
 
 
 def check_early_key(browser, host, url):
@@ -361,7 +260,7 @@ def main(argv):
         for device, metrics in [("phone", PHONE), ("tablet", TABLET),
                                 ("desktop", DESKTOP)]:
             emulate(browser, metrics)
-            check_first_paint(browser, f"{bare.origin}/", url, device)
+            say(check_first_paint(browser, f"{bare.origin}/", url, device))
         check_served(host)
         emulate(browser, DESKTOP)
         check_early_key(browser, host, url)

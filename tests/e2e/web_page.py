@@ -1,13 +1,17 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
-"""The web edition in a headless browser (Chromium, or Firefox with
---engine firefox): the page is served from
+"""The web edition in a browser (headless Chromium, or with --engine
+headless Firefox or WebKitGTK): the page is served from
 127.0.0.1, a one-word file is imported, and a game is played as the
 window test plays it, its canvas held pixel for pixel against the
 replay tool's screenshots after the same keys, its scheduled notes
 against the replay's tones. Then the statistics' key, "Nova igra", a
-reload that still holds the own word and an export of its exact bytes,
-and a store that is full: the error of a full disk, and the stored file
-unharmed.
+reload that still holds the own word and an export of its exact bytes
+(read from the page's store where the driver saves no download), the
+service worker in control, full screen, the sound switch, the first
+paint before any script on a desktop, a phone and a tablet, the same
+game by taps on the on-screen keys of a phone's page, and a store that
+is full: the error of a full disk, and the stored file unharmed (where
+the driver can make one).
 
 Usage: web_page.py [--engine chromium|firefox] SITE_DIR PELOMIR_REPLAY
                    WORK_DIR
@@ -25,6 +29,7 @@ from check_picture import (SCREEN_HEIGHT, SCREEN_WIDTH,  # noqa: E402
                            read_png_indices)
 from web_engine import (ENGINES, TestFailure, open_browser,  # noqa: E402
                         report_failure)
+from web_first_paint import check_first_paint, scriptless_copy  # noqa: E402
 from web_site import Site  # noqa: E402
 
 # Screen rectangles (x, y, w, h) that animate while the game waits; the
@@ -484,6 +489,7 @@ def main(argv):
     pictures.mkdir(parents=True, exist_ok=True)
 
     site = Site(site_dir)
+    bare = Site(scriptless_copy(site_dir, work))
     browser = open_browser(engine, work / "profile", downloads)
     try:
         page = f"{site.origin}/index.html"
@@ -525,6 +531,12 @@ def main(argv):
         check_service_worker(browser, page)
         check_fullscreen(browser)
         check_sound_switch(browser, page)
+        for device, size in [("desktop", None), ("phone", PHONE),
+                             ("tablet", TABLET)]:
+            browser.set_viewport(*(size or (None,)))
+            say(check_first_paint(browser, f"{bare.origin}/index.html", page,
+                                  f"{engine}, {device}",
+                                  paints=engine == "chromium"))
         play_by_taps(browser, page, shots, report, one_word, pictures)
         if not PRELOAD[engine]:
             say(f"no full store in {engine} (its driver runs no script "
@@ -563,6 +575,7 @@ def main(argv):
     finally:
         browser.quit()
         site.close()
+        bare.close()
     print("PASS")
     return 0
 
