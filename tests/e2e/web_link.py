@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
-"""A word for a friend on the web page, in a headless browser (Chromium,
-or Firefox with --engine firefox), served from 127.0.0.1 with a one-word
-file imported:
+"""A word for a friend on the web page, in a browser (headless Chromium,
+or with --engine headless Firefox or WebKitGTK), served from 127.0.0.1
+with a one-word file imported:
 
 - the "Pošlji besedo" dialog: the game's reasons for the words it
   refuses, keys that stay in the dialog (Esc closes it and goes no
@@ -17,7 +17,7 @@ file imported:
   game;
 - in Chromium, the dialog on a phone typed into by the on-screen keys.
 
-Usage: web_link.py [--engine chromium|firefox] SITE_DIR PELOMIR_REPLAY
+Usage: web_link.py [--engine chromium|firefox|webkit] SITE_DIR PELOMIR_REPLAY
                    WORK_DIR
 SCREENSHOTS=dir keeps the screenshots there (else WORK_DIR/screenshots).
 """

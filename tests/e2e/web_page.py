@@ -13,7 +13,7 @@ game by taps on the on-screen keys of a phone's page, and a store that
 is full: the error of a full disk, and the stored file unharmed (where
 the driver can make one).
 
-Usage: web_page.py [--engine chromium|firefox] SITE_DIR PELOMIR_REPLAY
+Usage: web_page.py [--engine chromium|firefox|webkit] SITE_DIR PELOMIR_REPLAY
                    WORK_DIR
 """
 
