@@ -40,6 +40,9 @@ from web_first_paint import (check_first_paint,  # noqa: E402
 from web_static_host import StaticHost  # noqa: E402
 
 CATEGORIES = ["performance", "accessibility", "best-practices", "seo"]
+# The timings behind the performance score, printed with it.
+METRICS = ["first-contentful-paint", "largest-contentful-paint",
+           "total-blocking-time", "speed-index"]
 MUST_BE_FULL = ["accessibility", "best-practices", "seo"]
 
 PHONE = {"width": 412, "height": 823, "deviceScaleFactor": 1.75,
@@ -94,7 +97,8 @@ def failed_audits(report, category):
                                              "informative", "error"):
             continue
         if audit.get("score") is not None and audit["score"] < 1:
-            found.append(f"{ref['id']} ({audit.get('displayValue') or audit['score']})")
+            shown = audit.get("displayValue") or audit["score"]
+            found.append(f"{ref['id']} ({shown})")
     return found
 
 
@@ -118,10 +122,13 @@ def check_lighthouse(report, form):
     if problems:
         fail(f"Lighthouse ({form}): " + "; ".join(problems))
     slow = failed_audits(report, "performance")
+    metrics = ", ".join(
+        f"{name} {audits[name].get('displayValue')}" for name in METRICS)
     say(f"Lighthouse {form}: " +
-        ", ".join(f"{name} {round(scores[name] * 100)}" for name in CATEGORIES) +
-        f"; performance audits not passed: {slow or 'none'}; no layout "
-        "shift, everything compressed")
+        ", ".join(f"{name} {round(scores[name] * 100)}"
+                  for name in CATEGORIES) +
+        f" ({metrics}); performance audits not passed: {slow or 'none'}; "
+        "no layout shift, everything compressed")
     return scores
 
 
