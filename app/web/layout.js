@@ -42,7 +42,9 @@ var Layout = (function () {
   // The bar's buttons stay in sight: on one line where they fit, on two
   // where one is too short but the page is high enough to give a bar of
   // two lines (at most a fifth of its height), and only on a narrow or
-  // low screen folded into the "⋯" menu.
+  // low screen folded into the "⋯" menu: also wherever the style sheet
+  // folds it before the module has come (its --folds), so that the first
+  // paint's bar is the bar that stays.
   function foldBar(width, height) {
     bar.style.width = px(width);
     const wasOpen = bar.classList.contains('open');
@@ -50,8 +52,8 @@ var Layout = (function () {
     const style = getComputedStyle(bar);
     const room = bar.clientWidth - parseFloat(style.paddingLeft) -
                  parseFloat(style.paddingRight);
-    let folds = false;
-    if (controls.scrollWidth > room) {
+    let folds = style.getPropertyValue('--folds').trim() === '1';
+    if (!folds && controls.scrollWidth > room) {
       bar.classList.add('wrapped');
       const lines = new Set(Array.from(controls.children)
                                 .filter((node) => !node.hidden)

@@ -9,11 +9,12 @@ built and served by a host that compresses as static hosts do
   reading must hold (no layout shift at all, every text file and the wasm
   compressed), while the score itself, a timing, is printed for the
   record.
-- The first paint, on a phone, a tablet and a desktop: the start prompt,
-  the bar and the picture's place as the HTML and CSS alone lay them out
-  (the page without its script); once the module has come, each where it
-  was (no layout shift), the canvas in the picture's place, and the
-  prompt the page's largest paint; a key pressed before the module is
+- The first paint, on phones and tablets upright and on their side and
+  on desktop windows of every form of the bar (FIRST_PAINTS): the start
+  prompt, the bar and the picture's place as the HTML and CSS alone lay
+  them out (the page without its script); once the module has come, each
+  where it was (no layout shift), the canvas in the picture's place, and
+  the prompt the page's largest paint; a key pressed before the module is
   ready (its wasm held back by the host) starts the game once it is.
 - axe-core in the page on a phone and on a desktop: no violation on the
   start screen, in a round, on the statistics, in the word dialog and in
@@ -54,6 +55,30 @@ TABLET = {"width": 768, "height": 1024, "deviceScaleFactor": 2,
 # A desktop window low enough to fold the bar into its menu.
 LOW_DESKTOP = {"width": 600, "height": 300, "deviceScaleFactor": 1,
                "mobile": False}
+# The first paint's devices: where the keys go under the picture or
+# beside it, whole device pixels a screen pixel or a fraction, the bar on
+# one line, on two or folded.
+FIRST_PAINTS = [
+    ("phone", PHONE), ("tablet", TABLET), ("desktop", DESKTOP),
+    ("phone on its side", {**PHONE, "width": 823, "height": 412}),
+    # A stage lower than a keyboard and a quarter picture: half of it
+    # for the keys below, or the keys beside.
+    ("small phone on its side", {"width": 640, "height": 360,
+                                 "deviceScaleFactor": 3, "mobile": True}),
+    # Whole device pixels a screen pixel: the picture 480 px high, not
+    # all the room above the keys.
+    ("tablet on its side", {**TABLET, "width": 1024, "height": 768}),
+    # Three device pixels of the 2.625 a CSS pixel hold the picture to
+    # the keyboard's side only when the sheet rounds as the module does.
+    ("wide tablet on its side", {"width": 1267, "height": 780,
+                                 "deviceScaleFactor": 2.625,
+                                 "mobile": True}),
+    ("low desktop window", LOW_DESKTOP),
+    # The bar on two lines where it was once folded, and where its
+    # buttons miss one line by a few pixels.
+    ("narrow desktop window", {**DESKTOP, "width": 700, "height": 900}),
+    ("desktop window a bar wide", {**DESKTOP, "width": 833, "height": 700}),
+]
 # Results axe leaves for review that are faults here all the same.
 REVIEWED = ["label-content-name-mismatch", "region"]
 
@@ -264,8 +289,7 @@ def main(argv):
                                          form)
                   for form in ("mobile", "desktop")}
         browser = Browser(work / "profile")
-        for device, metrics in [("phone", PHONE), ("tablet", TABLET),
-                                ("desktop", DESKTOP)]:
+        for device, metrics in FIRST_PAINTS:
             emulate(browser, metrics)
             say(check_first_paint(browser, f"{bare.origin}/", url, device))
         check_served(host)

@@ -8,10 +8,11 @@ against the replay's tones. Then the statistics' key, "Nova igra", a
 reload that still holds the own word and an export of its exact bytes
 (read from the page's store where the driver saves no download), the
 service worker in control, full screen, the sound switch, the first
-paint before any script on a desktop, a phone and a tablet, the same
-game by taps on the on-screen keys of a phone's page, and a store that
-is full: the error of a full disk, and the stored file unharmed (where
-the driver can make one).
+paint before any script on a desktop, a phone, a tablet and windows
+whose bar is on two lines or folded, the same game by taps on the
+on-screen keys of a phone's page, and a store that is full: the error
+of a full disk, and the stored file unharmed (where the driver can make
+one).
 
 Usage: web_page.py [--engine chromium|firefox|webkit] SITE_DIR PELOMIR_REPLAY
                    WORK_DIR
@@ -573,7 +574,9 @@ def main(argv):
         check_fullscreen(browser)
         check_sound_switch(browser, page)
         for device, size in [("desktop", None), ("phone", PHONE),
-                             ("tablet", TABLET)]:
+                             ("tablet", TABLET),
+                             ("window of a two-line bar", (700, 900)),
+                             ("low window", (800, 378))]:
             browser.set_viewport(*(size or (None,)))
             say(check_first_paint(browser, f"{bare.origin}/index.html", page,
                                   f"{engine}, {device}",
