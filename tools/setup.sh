@@ -27,9 +27,10 @@ play_packages=(
 # and manual pages' validators, the Debian package tools, the locales'
 # sources that the messages test makes a Slovene and a Turkish locale
 # from, and Emscripten with headless Chromium (Selenium; its sandbox
-# helper for a user without user namespaces of their own) and headless
-# Firefox (WebDriver BiDi over a WebSocket) for the web page, and
-# stress-ng for the suite under load (tools/stress_suite.sh).
+# helper for a user without user namespaces of their own), headless
+# Firefox (WebDriver BiDi over a WebSocket) and WebKitGTK's WebDriver
+# (under Xvfb) for the web page, Node.js's npm for the page's audit tools,
+# and stress-ng for the suite under load (tools/stress_suite.sh).
 test_packages=(
   nlohmann-json3-dev
   libgtest-dev googletest libbenchmark-dev
@@ -43,7 +44,7 @@ test_packages=(
   dpkg-dev lintian
   locales
   emscripten chromium chromium-sandbox chromium-driver python3-selenium
-  firefox-esr python3-websocket
+  firefox-esr python3-websocket webkit2gtk-driver
   stress-ng
 )
 
@@ -63,6 +64,8 @@ build_dir="${BUILD_DIR:-build}"
 werror=OFF
 if [ "${CI:-}" = "true" ]; then werror=ON; fi
 if $tests; then
+  # The page's audit tools from the npm registry (Lighthouse, axe-core).
+  tools/audit_tools.sh >/dev/null
   cmake -S . -B "$build_dir" -DPELOMIR_WERROR="$werror" \
     -DPELOMIR_TESTS=ON -DPELOMIR_BENCH=ON >/dev/null
   cmake --build "$build_dir" -j"${JOBS:-$(nproc)}"

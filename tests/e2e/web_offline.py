@@ -14,6 +14,7 @@ plays as without a worker.
 Usage: web_offline.py SITE_DIR PELOMIR_REPLAY SOURCE_DIR WORK_DIR
 """
 
+import gzip
 import hashlib
 import json
 import os
@@ -97,7 +98,24 @@ def say(text):
 
 def site_files(site):
     return sorted(str(path.relative_to(site)) for path in site.rglob("*")
-                  if path.is_file() and path.name != WORKER)
+                  if path.is_file() and path.name != WORKER and
+                  path.suffix != ".gz")
+
+
+def check_gzip_copies(site):
+    """Each text file, the wasm and the worker have a gzip copy of their
+    very bytes; nothing else has one."""
+    wanted = sorted(name + ".gz" for name in site_files(site) + [WORKER]
+                    if Path(name).suffix in (".html", ".css", ".js", ".wasm",
+                                             ".webmanifest"))
+    copies = sorted(str(p.relative_to(site)) for p in site.rglob("*.gz"))
+    if copies != wanted:
+        fail(f"the site's gzip copies are {copies}, not {wanted}")
+    for copy in copies:
+        if gzip.decompress((site / copy).read_bytes()) != \
+                (site / copy[:-3]).read_bytes():
+            fail(f"{copy} is not a copy of {copy[:-3]}")
+    say(f"{len(copies)} gzip copies, each of its file's bytes")
 
 
 def worker_digests(site):
@@ -454,6 +472,7 @@ def main(argv):
     site, replay = Path(argv[1]), Path(argv[2])
     source_dir, work = Path(argv[3]), Path(argv[4])
     check_worker_list(site)
+    check_gzip_copies(site)
     shots = run_replay(replay, work / "replay")
     one_word = work / "one_word" / "BESEDE.TXT"
     one_word.parent.mkdir(parents=True, exist_ok=True)

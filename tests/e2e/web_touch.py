@@ -45,7 +45,7 @@ SCREEN_KEY = {"F2": "F2", "Enter": "Enter", "Esc": "Escape",
               "Backspace": "Backspace"}
 # The keys' accessible names: their letters, or their words.
 KEY_NAMES = list("QWERTZUIOPŠASDFGHJKLČŽYXCVBNM") + [
-    "Lastna beseda", "Preslednica", "Vračalka", "Vnos", "Konec"]
+    "Lastna beseda", "Preslednica", "⌫ Vračalka", "Vnos", "Konec"]
 
 # Every part the page shows, and which of them are the bar's controls.
 PARTS = """
@@ -202,6 +202,14 @@ def check_reachable(device, parts, what):
             "return document.getElementById('bar').classList.contains('open')",
             f"the menu to open on the {what}")
         controls = device.parts()["controls"]
+        # The menu opens at its button: above it, from its left edge.
+        menu, column = device.browser.script(
+            "return ['menu', 'controls'].map((id) => document"
+            ".getElementById(id).getBoundingClientRect().toJSON())")
+        if abs(column["left"] - menu["left"]) > 1 or \
+                column["bottom"] > menu["top"] + 1:
+            fail(f"on the {what} the menu opens at {column}, its button "
+                 f"is at {menu}")
     ids = [c["id"] for c in controls]
     for wanted in ["keys", "sound", "fullscreen", "import", "export"]:
         if wanted not in ids:
@@ -297,6 +305,14 @@ def check_keys_themselves(device):
     if pressed == style["background"] or released != style["background"]:
         fail(f"no pressed look: {style['background']} pressed {pressed}, "
              f"released {released}")
+    # A finger leaves no hover behind: the key last tapped looks as one
+    # never touched.
+    device.tap_key("w")
+    borders = browser.script(
+        "return ['w', 'e'].map((k) => getComputedStyle(document.querySelector("
+        "'#keyboard button[data-key=\"' + k + '\"]')).borderColor)")
+    if borders[0] != borders[1]:
+        fail(f"the tapped key keeps a hover look: {borders}")
     say(f"keys: {len(keys)} buttons named by their letters, "
         f"touch-action manipulation, no selection or menu, pressed "
         f"{pressed} against {released}")
