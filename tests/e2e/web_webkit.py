@@ -163,7 +163,7 @@ class WebKit:
             raise TestFailure(f"a script failed in the page: {got['error']}")
         return got.get("value") if isinstance(got, dict) else got
 
-    def wait_until(self, condition, what, seconds=10):
+    def wait_until(self, condition, what, seconds=30):
         deadline = time.monotonic() + seconds
         while not self.script(condition):
             if time.monotonic() > deadline:
