@@ -102,7 +102,9 @@ EOC
     in_desktop wireplumber >"$WORK/wireplumber.log" 2>&1 &
     own_process $!
   fi
-  in_desktop XDG_SESSION_TYPE=wayland mutter --headless --wayland \
+  # The Slovene keyboard: Č and Ž on keys of their own.
+  in_desktop XDG_SESSION_TYPE=wayland XKB_DEFAULT_LAYOUT=si \
+    mutter --headless --wayland \
     --virtual-monitor "$size" >"$WORK/mutter.log" 2>&1 &
   own_process $!
   local runner=$!
@@ -141,6 +143,8 @@ start_kwin() {
   mkdir -p "$WORK/home/.config"
   # No lock screen, no screen edges and no session to restore.
   printf '[Plugins]\nscreenedgeEnabled=false\n' >"$WORK/home/.config/kwinrc"
+  # The Slovene keyboard: Č and Ž on keys of their own.
+  printf '[Layout]\nLayoutList=si\nUse=true\n' >"$WORK/home/.config/kxkbrc"
   [ -z "$made_user" ] || chown -R "$made_user:" "$WORK/home/.config"
   # kwin starts the program it is given with its displays set, as a
   # Plasma session's programs get them: it writes them down.
