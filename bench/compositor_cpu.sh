@@ -46,7 +46,7 @@ kill -0 "$compositor_pid" 2>/dev/null || fail "no $compositor process"
 echo "bench: $compositor is process $compositor_pid ($(cat /proc/"$compositor_pid"/comm))" >&2
 
 cpu_ns() {
-  cat /proc/"$1"/task/*/schedstat | awk '{ total += $1 } END { print total }'
+  cat /proc/"$1"/task/*/schedstat | awk '{ total += $1 } END { printf "%.0f\n", total }'
 }
 
 # The compositor's CPU in % of a core over `seconds`, from
