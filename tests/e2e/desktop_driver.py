@@ -183,7 +183,10 @@ class Kwin:
         return wanted  # kwin's is given when it starts
 
     def key(self, code):
-        subprocess.run([self.keys_tool, str(code)], check=True, timeout=10)
+        done = subprocess.run([self.keys_tool, str(code)], timeout=10,
+                              stderr=subprocess.PIPE, text=True)
+        if done.returncode != 0:
+            raise RuntimeError(done.stderr.strip() or "the key tool failed")
 
     def keys(self, codes):
         raise RuntimeError("no chords on kwin: %s" % codes)

@@ -125,11 +125,13 @@ EOC
     skip "mutter is not on its D-Bus: $(tail -n 5 "$WORK/mutter.log")"
 }
 
-# kwin on its virtual framebuffer of SIZE at SCALE with Xwayland; a copy
-# of the binary where the kernel refuses its file capability to this
-# user. Sets compositor_pid.
+# kwin on its virtual framebuffer of SIZE pixels at SCALE with Xwayland
+# (kwin takes the size in desktop units); a copy of the binary where the
+# kernel refuses its file capability to this user. Sets compositor_pid.
 start_kwin() {
-  local size="$1" scale="$2" kwin
+  local size="$1" scale="$2" kwin width height
+  width="$(awk -v w="${size%x*}" -v s="$scale" 'BEGIN { printf "%d", w / s }')"
+  height="$(awk -v h="${size#*x}" -v s="$scale" 'BEGIN { printf "%d", h / s }')"
   kwin="$(command -v kwin_wayland || true)"
   [ -n "$kwin" ] ||
     skip "kwin_wayland is not installed (tools/setup.sh --tests installs it)"
@@ -149,9 +151,12 @@ start_kwin() {
   # kwin starts the program it is given with its displays set, as a
   # Plasma session's programs get them: it writes them down.
   local env_file="$WORK/home/kwin.env"
+  # Its screenshots and fake input for the test, which a Plasma session
+  # grants only to programs whose menu entries ask for them.
   in_desktop XDG_SESSION_TYPE=wayland KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1 \
+    KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 \
     "$kwin" \
-    --virtual --width "${size%x*}" --height "${size#*x}" --scale "$scale" \
+    --virtual --width "$width" --height "$height" --scale "$scale" \
     --xwayland --no-lockscreen --no-global-shortcuts --no-kactivities \
     --socket wayland-kwin "sh -c 'env >$env_file.new && mv $env_file.new $env_file'" \
     >"$WORK/kwin.log" 2>&1 &

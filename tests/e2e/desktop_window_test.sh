@@ -252,8 +252,9 @@ EOS
       /Scripting org.kde.kwin.Scripting.loadScript "string:$script" \
       "string:pelomir-close-$RANDOM" | sed -n 's/.*int32 //p')"
     [ -n "$id" ] || fail "kwin did not load the closing script"
+    # start() runs the scripts loaded and not yet running.
     in_desktop dbus-send --session --print-reply --dest=org.kde.KWin \
-      "/Scripting/Script$id" org.kde.kwin.Script.run >/dev/null ||
+      /Scripting org.kde.kwin.Scripting.start >/dev/null ||
       fail "kwin did not run the closing script"
     ;;
   esac

@@ -1,9 +1,11 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
 """Finds the game's picture in a capture of a whole output (PPM), where
 the compositor put the window and its title bar: the place and the whole
-scale where the replay's screenshot's top row lies, every screen pixel a
+scale where the replay's screenshot's first rows of more than one colour
+lie, every screen pixel a
 square of that scale, and writes that much of the capture, the picture
-alone, as PPM for compare_ppm_with_replay.py. A blurred or fractionally
+alone, as PPM for compare_ppm_with_replay.py (which holds it against the
+whole screenshot). A blurred or fractionally
 scaled picture is not found.
 
 Usage: find_picture.py OUTPUT.ppm SHOT.png PICTURE.ppm
@@ -25,26 +27,30 @@ def scaled_row(indices, scale):
 
 
 def find(capture, rows):
-    """(left, top, scale) of the picture, or None."""
+    """(left, top, scale) of the picture, or None. The rows of one colour
+    (a black top, say) would be found anywhere, so the search goes by
+    the first rows of more than one colour, every one at its place."""
+    varied = [y for y, row in enumerate(rows) if len(set(row)) > 1][:3]
+    if not varied:
+        varied = [0]
     line = capture.bytes_per_line
     for scale in range(4, 0, -1):
-        if (SCREEN_WIDTH * scale > capture.width or
-                SCREEN_HEIGHT * scale > capture.height):
+        width, height = SCREEN_WIDTH * scale, SCREEN_HEIGHT * scale
+        if width > capture.width or height > capture.height:
             continue
-        top_row = scaled_row(rows[0], scale)
-        second = scaled_row(rows[1], scale)
-        pos = capture.pixels.find(top_row)
+        patterns = {y: scaled_row(rows[y], scale) for y in varied}
+        first = varied[0]
+        pos = capture.pixels.find(patterns[first])
         while pos >= 0:
-            top, offset = divmod(pos, line)
+            at_y, offset = divmod(pos, line)
             left, rest = divmod(offset, 3)
-            if (rest == 0 and left + SCREEN_WIDTH * scale <= capture.width
-                    and top + SCREEN_HEIGHT * scale <= capture.height and
-                    all(capture.row(top + k, left, SCREEN_WIDTH * scale) ==
-                        top_row for k in range(scale)) and
-                    capture.row(top + scale, left, SCREEN_WIDTH * scale) ==
-                    second):
+            top = at_y - first * scale
+            if (rest == 0 and top >= 0 and left + width <= capture.width and
+                    top + height <= capture.height and
+                    all(capture.row(top + y * scale + k, left, width) ==
+                        patterns[y] for y in varied for k in range(scale))):
                 return left, top, scale
-            pos = capture.pixels.find(top_row, pos + 3)
+            pos = capture.pixels.find(patterns[first], pos + 3)
     return None
 
 
@@ -56,7 +62,7 @@ def main(argv):
     capture = PpmCapture(argv[1])
     found = find(capture, rows)
     if found is None:
-        print(f"no picture of {os.path.basename(argv[2])}'s top rows at a "
+        print(f"no picture of {os.path.basename(argv[2])}'s rows at a "
               f"whole scale in the {capture.width}x{capture.height} output",
               file=sys.stderr)
         return 1
