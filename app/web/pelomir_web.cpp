@@ -23,14 +23,14 @@
 #include <vector>
 
 #include "game/game.h"
-#include "game/given_word.h"
 #include "game/round_events.h"
-#include "game/round_label.h"
-#include "game/round_sentences.h"
-#include "game/word_list.h"
 #include "platform/web/web_machine.h"
 #include "services/program_end.h"
 #include "services/system.h"
+#include "telling/round_label.h"
+#include "telling/round_sentences.h"
+#include "words/given_word.h"
+#include "words/word_list.h"
 
 // clang-format off
 EM_JS(void, page_tell, (const char* sentence, int follows, const char* label), {
@@ -96,9 +96,11 @@ void play_one_game(pelomir::WebMachine& machine) {
     }
   } catch (const std::exception& failure) {
     machine.stop_sound();
-    machine.show_fatal_error(
-        error_illegal_function_call,
-        std::string("internal failure: ") + failure.what());
+    // The page says it in Slovene; the library's own words go to the
+    // console.
+    std::fprintf(stderr, "pelomir: %s\n", failure.what());
+    machine.show_fatal_error(error_illegal_function_call,
+                             "notranja napaka igre");
   }
 }
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "game/given_word.h"
+#include "words/given_word.h"
 
 namespace pelomir {
 

@@ -9,11 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "game/word_file.h"
-#include "game/word_list.h"
+#include "game/load_words.h"
 #include "platform/virtual/virtual_machine.h"
 #include "services/system.h"
 #include "support/game_test_support.h"
+#include "words/word_file.h"
+#include "words/word_list.h"
 
 namespace pelomir {
 namespace {

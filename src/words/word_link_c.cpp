@@ -2,14 +2,14 @@
 // The C-callable face of given_word.h and word_link.h. A null pointer is
 // taken as an empty text, so a careless caller gets a refusal, not a
 // crash.
-#include "game/word_link_c.h"
+#include "words/word_link_c.h"
 
 #include <cstring>
 #include <string>
 #include <string_view>
 
-#include "game/given_word.h"
-#include "game/word_link.h"
+#include "words/given_word.h"
+#include "words/word_link.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <span>
 #include <string_view>
 
-#include "game/word_list.h"
+#include "words/word_list.h"
 
 namespace pelomir {
 namespace {

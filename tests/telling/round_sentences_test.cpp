@@ -2,7 +2,7 @@
 // The round's events in Slovene words: the four forms after a number, the
 // pattern read letter by letter, every form of every sentence, and which
 // sentence follows the one before at once.
-#include "game/round_sentences.h"
+#include "telling/round_sentences.h"
 
 #include <gtest/gtest.h>
 

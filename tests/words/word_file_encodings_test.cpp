@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "game/word_file.h"
-#include "game/word_file_text.h"
-#include "game/word_list.h"
 #include "support/game_test_support.h"
+#include "words/word_file.h"
+#include "words/word_file_text.h"
+#include "words/word_list.h"
 
 namespace pelomir {
 namespace {

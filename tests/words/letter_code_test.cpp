@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "game/word_list.h"
+#include "words/word_list.h"
 
 namespace pelomir {
 namespace {

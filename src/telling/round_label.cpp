@@ -2,14 +2,14 @@
 // The screen in words. A round's label is what a player who looks sees at
 // once: the word's places, the mistakes and the letters already tried;
 // the end of a round and the statistics say what their screens say.
-#include "game/round_label.h"
+#include "telling/round_label.h"
 
 #include <algorithm>
 #include <string>
 #include <variant>
 
 #include "game/round_rules.h"
-#include "game/round_sentences.h"
+#include "telling/round_sentences.h"
 
 namespace pelomir {
 namespace {

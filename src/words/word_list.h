@@ -14,8 +14,6 @@
 
 namespace pelomir {
 
-struct System;
-
 inline constexpr int word_list_capacity = 3000;
 inline constexpr int word_file_load_limit = 2999;
 inline constexpr const char* word_file_name = "BESEDE.TXT";
@@ -71,10 +69,12 @@ std::vector<std::string> read_word_entries(std::string_view bytes);
 // refuses a file with none.
 int playable_entry_count(std::string_view bytes);
 
+enum class WordSource { file, builtin };
+
 // Fills the list from the word file when it exists, else from the built-in
-// list, and sounds the source's signal. Entries that can never be drawn,
-// and a file with no entry a round can be played on, go into `notice`.
-void load_word_list(System& system, WordList& words);
+// list, and tells which it took. Entries that can never be drawn, and a
+// file with no entry a round can be played on, go into `notice`.
+WordSource read_word_list(WordList& words);
 
 struct AddWordOutcome {
   enum Kind { Present, Full, Added } kind = Added;

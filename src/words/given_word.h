@@ -10,6 +10,11 @@
 
 namespace pelomir {
 
+// An own word shorter than this withdraws the round; the word panel shows
+// at most the longest, and the own-word field stops there.
+inline constexpr std::size_t shortest_own_word = 3;
+inline constexpr std::size_t longest_own_word = 39;
+
 // Why a given word cannot be played. The numbers are those of the
 // C-callable functions in word_link_c.h.
 enum class WordRefusal {

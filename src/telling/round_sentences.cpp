@@ -3,7 +3,7 @@
 // own (the vowel warning, the result line, the lost word, the statistics)
 // the sentence says it in ordinary spelling; the rest is said as plainly as
 // a careful Slovene writer would.
-#include "game/round_sentences.h"
+#include "telling/round_sentences.h"
 
 #include <cmath>
 #include <cstddef>

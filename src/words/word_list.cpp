@@ -1,22 +1,18 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The word list of the run: filled once at start from the word file or the
-// built-in list, each with its signal, and grown by own words, which are
-// also appended to the word file.
-#include "game/word_list.h"
+// built-in list, and grown by own words, which are also appended to the
+// word file.
+#include "words/word_list.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <span>
 
-#include "game/word_file.h"
 #include "machine/messages.h"
-#include "services/music.h"
-#include "services/system.h"
+#include "words/word_file.h"
 
 namespace pelomir {
 namespace {
-
-constexpr std::string_view file_signal = "O6C32";
 
 void store_entries(WordList& words, const std::vector<std::string>& entries) {
   words.entries.assign(word_list_capacity + 1, std::string());
@@ -100,7 +96,7 @@ int playable_entry_count(std::string_view bytes) {
       [](const std::string& entry) { return is_drawable_word(entry); }));
 }
 
-void load_word_list(System& system, WordList& words) {
+WordSource read_word_list(WordList& words) {
   words.notice.clear();
   if (find_word_file(words.file_path) == WordFileKind::Ordinary) {
     const std::optional<WordFileContents> contents =
@@ -118,15 +114,14 @@ void load_word_list(System& system, WordList& words) {
       store_entries(words, contents->entries);
       words.from_file = true;
       words.file_past_load_limit = words.word_count >= word_file_load_limit;
-      play_music(system, file_signal);
-      return;
+      return WordSource::file;
     }
     if (contents) {
       words.notice += unplayable_notice(words.file_path);
     }
   }
   store_builtin_list(words);
-  beep(system);
+  return WordSource::builtin;
 }
 
 AddWordOutcome add_word(WordList& words, const std::string& word) {

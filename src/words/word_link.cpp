@@ -3,7 +3,7 @@
 // (RFC 4648, section 5) without padding. The decoder takes only what the
 // encoder writes: no padding, no other alphabet, no length or last
 // character that no byte string encodes to.
-#include "game/word_link.h"
+#include "words/word_link.h"
 
 #include <array>
 #include <cstdint>

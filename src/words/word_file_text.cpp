@@ -3,7 +3,7 @@
 // It is small and written here rather than taken from iconv(3) because
 // the reader must go on past broken units, block by block, and read the
 // same in the browser's C library as on the desktop.
-#include "game/word_file_text.h"
+#include "words/word_file_text.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,14 +1,13 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The check of a given word: the same character rule as the own-word field
 // (own_word_character), the same bounds as the round puts on an own word.
-#include "game/given_word.h"
+#include "words/given_word.h"
 
 #include <cstdint>
 #include <optional>
 
-#include "game/own_word.h"
-#include "game/word_list.h"
 #include "machine/code_page.h"
+#include "words/word_list.h"
 
 namespace pelomir {
 namespace {

@@ -2,7 +2,7 @@
 // The link code of a word: codes worked out by hand for known words, the
 // round trip with Č Š Ž and blanks, damaged codes and refused words, and
 // the same through the C-callable functions the page calls.
-#include "game/word_link.h"
+#include "words/word_link.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "game/word_link_c.h"
+#include "words/word_link_c.h"
 
 namespace pelomir {
 namespace {

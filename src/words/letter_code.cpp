@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "game/word_list.h"
+#include "words/word_list.h"
 
 namespace pelomir {
 namespace {

@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "game/game.h"
-#include "game/word_list.h"
 #include "machine/code_page.h"
 #include "machine/pc_keys.h"
 #include "platform/virtual/virtual_machine.h"
 #include "services/program_end.h"
 #include "services/system.h"
 #include "support/game_test_support.h"
+#include "words/word_list.h"
 
 namespace pelomir {
 namespace {
@@ -77,7 +77,7 @@ class WordFileStore : public GameDirTest {
     } catch (const ProgramEnded& end) {
       return end;
     }
-    return ProgramEnded{-1, "run_game returned", false};
+    return ProgramEnded{-1, "run_game returned", false, ""};
   }
 };
 

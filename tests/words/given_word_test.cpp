@@ -2,14 +2,14 @@
 // A word given at start against the own-word field's rules: what each
 // typed character becomes, the words taken and their letter code, and
 // every kind of refusal with the character or length it names.
-#include "game/given_word.h"
+#include "words/given_word.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 
-#include "game/word_list.h"
+#include "words/word_list.h"
 
 namespace pelomir {
 namespace {

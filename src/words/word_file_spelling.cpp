@@ -9,11 +9,11 @@
 #include <string>
 #include <string_view>
 
-#include "game/charset_tables.h"
-#include "game/word_file.h"
-#include "game/word_file_text.h"
-#include "game/word_list.h"
 #include "machine/code_page.h"
+#include "words/charset_tables.h"
+#include "words/word_file.h"
+#include "words/word_file_text.h"
+#include "words/word_list.h"
 
 namespace pelomir {
 namespace {
@@ -263,8 +263,7 @@ std::optional<std::string> spell_in_encoding(std::string_view text,
       out += static_cast<char>(point);
       continue;
     }
-    const auto found =
-        std::find(upper_half.begin(), upper_half.end(), point);
+    const auto found = std::find(upper_half.begin(), upper_half.end(), point);
     if (found == upper_half.end()) {
       return std::nullopt;
     }

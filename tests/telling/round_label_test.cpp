@@ -2,7 +2,7 @@
 // The screen in words: the label after each run of the round's events,
 // from the empty screen through letters of every kind, each end of a
 // round, a round on an own word and the statistics.
-#include "game/round_label.h"
+#include "telling/round_label.h"
 
 #include <gtest/gtest.h>
 

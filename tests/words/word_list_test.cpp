@@ -2,7 +2,7 @@
 // The word list: the word file's item syntax as a table, choosing the
 // source and its signal, hostile word files, and add_word's outcomes with
 // the bytes it leaves on disk.
-#include "game/word_list.h"
+#include "words/word_list.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -17,11 +17,12 @@
 #include <string>
 #include <vector>
 
-#include "game/word_file.h"
+#include "game/load_words.h"
 #include "platform/virtual/virtual_machine.h"
 #include "services/program_end.h"
 #include "services/system.h"
 #include "support/game_test_support.h"
+#include "words/word_file.h"
 
 namespace pelomir {
 namespace {
@@ -318,7 +319,10 @@ TEST_F(LoadWordList, FileThatCannotBeReadEndsTheProgramNamingIt) {
     FAIL() << "loading went on";
   } catch (const ProgramEnded& end) {
     EXPECT_EQ(end.error_number, error_device_io);
-    EXPECT_NE(end.message.find(word_path()), std::string::npos);
+    // The error box's Slovene, and the same for standard error in the
+    // language of the messages (English here, with no catalogue bound).
+    EXPECT_EQ(end.message, "Napaka naprave pri branju datoteke " + word_path());
+    EXPECT_EQ(end.notice, "device error while reading the file " + word_path());
   }
 }
 
@@ -470,7 +474,8 @@ TEST_F(AddWord, ReadOnlyFileEndsTheProgramAndStaysAsItWas) {
   const std::optional<ProgramEnded> end = add_failing(words, "VOL");
   ASSERT_TRUE(end);
   EXPECT_EQ(end->error_number, error_permission_denied);
-  EXPECT_NE(end->message.find(word_path()), std::string::npos);
+  EXPECT_EQ(end->message, "Datoteka " + word_path() + " je samo za branje");
+  EXPECT_EQ(end->notice, "the file " + word_path() + " is read-only");
   EXPECT_EQ(words.word_count, 1);
   EXPECT_EQ(words_on_disk(), "KRT\r\n");
 }
@@ -482,7 +487,10 @@ TEST_F(AddWord, LinkToADeviceOrADirectoryIsNoWordFile) {
   std::optional<ProgramEnded> end = add_failing(words, "VOL");
   ASSERT_TRUE(end);
   EXPECT_EQ(end->error_number, error_path_access);
-  EXPECT_NE(end->message.find(word_path()), std::string::npos);
+  EXPECT_EQ(end->message,
+            word_path() + " ni navadna datoteka, beseda ni zapisana");
+  EXPECT_EQ(end->notice,
+            word_path() + " is not a regular file; the word is not written");
 
   fs::remove(word_file());
   fs::create_directory(word_file());
