@@ -5,7 +5,8 @@
 # WAYLAND_DISPLAY (desktop_session.sh: mutter headless or kwin on its
 # virtual framebuffer, each with its own Xwayland, as a throwaway user).
 # The game is a Wayland client there, not Xwayland's; its first window
-# fits the output with the title bar and is not maximized; its start
+# fits the output with the title bar and is not maximized; without a
+# libdecor plugin it opens all the same and says so in one line; its start
 # screen and a round with an own word equal the replay tool's shots pixel
 # for pixel; Esc and a close request end it with status 0 and the word
 # file whole; and at an output scale of 1.5 every game pixel is still a
@@ -288,6 +289,20 @@ grep -q 'picture at .*, scale 2' "$run/find.out" ||
 echo "a Wayland client with DISPLAY=$DISPLAY set, at scale 2 on $size"
 close_game "$run"
 word_file_is "$run" 'MIZA\r\n'
+
+# --- No libdecor plugin: the window opens all the same, and one line says
+# why it may have no title bar ----------------------------------------------
+run="$WORK/no_plugin"
+game_dir "$run"
+user_dir "$WORK/no-plugins"
+start_game "$run" LIBDECOR_PLUGIN_DIR="$WORK/no-plugins"
+expect_picture "$run" "$start_shot" "$question_mark"
+close_game "$run"
+[ "$(wc -l <"$run/game.err")" -le 1 ] ||
+  fail "without a libdecor plugin the game said: $(cat "$run/game.err")"
+grep -q 'libdecor-0-plugin-1-cairo' "$run/game.err" ||
+  fail "without a libdecor plugin the game did not say so: $(cat "$run/game.err")"
+echo "without a libdecor plugin: $(cat "$run/game.err")"
 
 # --- A round with an own word, to the statistics --------------------------
 replay_dir="$WORK/game_replay"
