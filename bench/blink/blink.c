@@ -27,13 +27,13 @@ enum { screen_width = 640, screen_height = 480 };
 enum { block_x = 328, block_y = 209, block_w = 8, block_h = 14 };
 static const uint32_t yellow = 0xFFFFFF55u, red = 0xFFAA0000u;
 
-static struct wl_compositor *compositor;
-static struct wl_shm *shm;
-static struct xdg_wm_base *wm_base;
+static struct wl_compositor* compositor;
+static struct wl_shm* shm;
+static struct xdg_wm_base* wm_base;
 static int configured, closed;
 
-static void on_global(void *data, struct wl_registry *registry, uint32_t name,
-                      const char *interface, uint32_t version) {
+static void on_global(void* data, struct wl_registry* registry, uint32_t name,
+                      const char* interface, uint32_t version) {
   (void)data;
   if (strcmp(interface, wl_compositor_interface.name) == 0) {
     compositor = wl_registry_bind(registry, name, &wl_compositor_interface,
@@ -45,22 +45,22 @@ static void on_global(void *data, struct wl_registry *registry, uint32_t name,
   }
 }
 
-static void on_global_remove(void *data, struct wl_registry *registry,
+static void on_global_remove(void* data, struct wl_registry* registry,
                              uint32_t name) {
   (void)data, (void)registry, (void)name;
 }
 
-static const struct wl_registry_listener registry_listener = {
-    on_global, on_global_remove};
+static const struct wl_registry_listener registry_listener = {on_global,
+                                                              on_global_remove};
 
-static void on_ping(void *data, struct xdg_wm_base *base, uint32_t serial) {
+static void on_ping(void* data, struct xdg_wm_base* base, uint32_t serial) {
   (void)data;
   xdg_wm_base_pong(base, serial);
 }
 
 static const struct xdg_wm_base_listener wm_base_listener = {on_ping};
 
-static void on_surface_configure(void *data, struct xdg_surface *surface,
+static void on_surface_configure(void* data, struct xdg_surface* surface,
                                  uint32_t serial) {
   (void)data;
   xdg_surface_ack_configure(surface, serial);
@@ -70,22 +70,34 @@ static void on_surface_configure(void *data, struct xdg_surface *surface,
 static const struct xdg_surface_listener surface_listener = {
     on_surface_configure};
 
-static void on_toplevel_configure(void *data, struct xdg_toplevel *toplevel,
+static void on_toplevel_configure(void* data, struct xdg_toplevel* toplevel,
                                   int32_t width, int32_t height,
-                                  struct wl_array *states) {
+                                  struct wl_array* states) {
   (void)data, (void)toplevel, (void)width, (void)height, (void)states;
 }
 
-static void on_toplevel_close(void *data, struct xdg_toplevel *toplevel) {
+static void on_toplevel_close(void* data, struct xdg_toplevel* toplevel) {
   (void)data, (void)toplevel;
   closed = 1;
 }
 
+/* Sent from versions 4 and 5 only; the window binds version 1. */
+static void on_configure_bounds(void* data, struct xdg_toplevel* toplevel,
+                                int32_t width, int32_t height) {
+  (void)data, (void)toplevel, (void)width, (void)height;
+}
+
+static void on_wm_capabilities(void* data, struct xdg_toplevel* toplevel,
+                               struct wl_array* capabilities) {
+  (void)data, (void)toplevel, (void)capabilities;
+}
+
 static const struct xdg_toplevel_listener toplevel_listener = {
-    on_toplevel_configure, on_toplevel_close};
+    on_toplevel_configure, on_toplevel_close, on_configure_bounds,
+    on_wm_capabilities};
 
 /* One buffer of width x height, black with the block in `colour`. */
-static struct wl_buffer *make_buffer(int width, int height, int scale,
+static struct wl_buffer* make_buffer(int width, int height, int scale,
                                      uint32_t colour) {
   const int stride = width * 4;
   const size_t bytes = (size_t)stride * (size_t)height;
@@ -93,8 +105,8 @@ static struct wl_buffer *make_buffer(int width, int height, int scale,
   if (fd < 0 || ftruncate(fd, (off_t)bytes) != 0) {
     return NULL;
   }
-  uint32_t *pixels = mmap(NULL, bytes, PROT_READ | PROT_WRITE, MAP_SHARED,
-                          fd, 0);
+  uint32_t* pixels =
+      mmap(NULL, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
   if (pixels == MAP_FAILED) {
     close(fd);
     return NULL;
@@ -109,9 +121,9 @@ static struct wl_buffer *make_buffer(int width, int height, int scale,
     }
   }
   munmap(pixels, bytes);
-  struct wl_shm_pool *pool = wl_shm_create_pool(shm, fd, (int32_t)bytes);
+  struct wl_shm_pool* pool = wl_shm_create_pool(shm, fd, (int32_t)bytes);
   close(fd);
-  struct wl_buffer *buffer = wl_shm_pool_create_buffer(
+  struct wl_buffer* buffer = wl_shm_pool_create_buffer(
       pool, 0, width, height, stride, WL_SHM_FORMAT_XRGB8888);
   wl_shm_pool_destroy(pool);
   return buffer;
@@ -123,18 +135,18 @@ static int64_t now_ms(void) {
   return (int64_t)now.tv_sec * 1000 + now.tv_nsec / 1000000;
 }
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
   const int scale = argc > 1 ? atoi(argv[1]) : 2;
   if (scale < 1 || scale > 8) {
     fprintf(stderr, "usage: pelomir-blink [SCALE 1-8]\n");
     return 2;
   }
-  struct wl_display *display = wl_display_connect(NULL);
+  struct wl_display* display = wl_display_connect(NULL);
   if (display == NULL) {
     fprintf(stderr, "pelomir-blink: no Wayland display\n");
     return 1;
   }
-  struct wl_registry *registry = wl_display_get_registry(display);
+  struct wl_registry* registry = wl_display_get_registry(display);
   wl_registry_add_listener(registry, &registry_listener, NULL);
   wl_display_roundtrip(display);
   if (compositor == NULL || shm == NULL || wm_base == NULL) {
@@ -142,10 +154,10 @@ int main(int argc, char **argv) {
     return 1;
   }
   xdg_wm_base_add_listener(wm_base, &wm_base_listener, NULL);
-  struct wl_surface *surface = wl_compositor_create_surface(compositor);
-  struct xdg_surface *xdg = xdg_wm_base_get_xdg_surface(wm_base, surface);
+  struct wl_surface* surface = wl_compositor_create_surface(compositor);
+  struct xdg_surface* xdg = xdg_wm_base_get_xdg_surface(wm_base, surface);
   xdg_surface_add_listener(xdg, &surface_listener, NULL);
-  struct xdg_toplevel *toplevel = xdg_surface_get_toplevel(xdg);
+  struct xdg_toplevel* toplevel = xdg_surface_get_toplevel(xdg);
   xdg_toplevel_add_listener(toplevel, &toplevel_listener, NULL);
   xdg_toplevel_set_title(toplevel, "Pelomir blink");
   xdg_toplevel_set_app_id(toplevel, "pelomir-blink");
@@ -154,7 +166,7 @@ int main(int argc, char **argv) {
   }
 
   const int width = screen_width * scale, height = screen_height * scale;
-  struct wl_buffer *buffers[2] = {make_buffer(width, height, scale, yellow),
+  struct wl_buffer* buffers[2] = {make_buffer(width, height, scale, yellow),
                                   make_buffer(width, height, scale, red)};
   if (buffers[0] == NULL || buffers[1] == NULL) {
     fprintf(stderr, "pelomir-blink: no shared memory for the buffers\n");

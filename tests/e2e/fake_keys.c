@@ -14,10 +14,10 @@
 
 #include "fake-input-client-protocol.h"
 
-static struct org_kde_kwin_fake_input *fake_input;
+static struct org_kde_kwin_fake_input* fake_input;
 
-static void on_global(void *data, struct wl_registry *registry, uint32_t name,
-                      const char *interface, uint32_t version) {
+static void on_global(void* data, struct wl_registry* registry, uint32_t name,
+                      const char* interface, uint32_t version) {
   (void)data;
   if (strcmp(interface, org_kde_kwin_fake_input_interface.name) == 0 &&
       version >= 4) {
@@ -26,30 +26,30 @@ static void on_global(void *data, struct wl_registry *registry, uint32_t name,
   }
 }
 
-static void on_global_remove(void *data, struct wl_registry *registry,
+static void on_global_remove(void* data, struct wl_registry* registry,
                              uint32_t name) {
   (void)data, (void)registry, (void)name;
 }
 
-static const struct wl_registry_listener registry_listener = {
-    on_global, on_global_remove};
+static const struct wl_registry_listener registry_listener = {on_global,
+                                                              on_global_remove};
 
 static void pause_ms(long ms) {
   struct timespec wait = {ms / 1000, (ms % 1000) * 1000000L};
   nanosleep(&wait, NULL);
 }
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
   if (argc < 2) {
     fprintf(stderr, "usage: fake_keys CODE...\n");
     return 2;
   }
-  struct wl_display *display = wl_display_connect(NULL);
+  struct wl_display* display = wl_display_connect(NULL);
   if (display == NULL) {
     fprintf(stderr, "fake_keys: no Wayland display\n");
     return 1;
   }
-  struct wl_registry *registry = wl_display_get_registry(display);
+  struct wl_registry* registry = wl_display_get_registry(display);
   wl_registry_add_listener(registry, &registry_listener, NULL);
   wl_display_roundtrip(display);
   if (fake_input == NULL) {
