@@ -36,6 +36,7 @@ test_packages=(
   sway grim wtype libegl-mesa0 libgl1-mesa-dri
   mutter kwin-wayland xwayland libdecor-0-plugin-1-cairo
   dbus-daemon pipewire wireplumber gstreamer1.0-pipewire gstreamer1.0-tools
+  gstreamer1.0-plugins-base
   python3-dbus python3-gi gir1.2-glib-2.0 gir1.2-gstreamer-1.0
   wayland-protocols plasma-wayland-protocols
   pulseaudio pulseaudio-utils
