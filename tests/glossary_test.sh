@@ -3,8 +3,8 @@
 # Our Slovene texts use the glossary's words, and po/GLOSSARY.md names
 # each term once: none of the words it says are never used (after
 # "never", a * for any ending) is in the message catalogue, the web page,
-# the on-screen keys, the desktop and AppStream entries or the Slovene
-# manual pages as they read.
+# the on-screen keys, the spoken sentences, the desktop and AppStream
+# entries or the Slovene manual pages as they read.
 # Usage: glossary_test.sh SOURCE_DIR
 set -euo pipefail
 source_dir="$1"
@@ -35,6 +35,8 @@ for file in index.html manifest.webmanifest page.js share.js storage.js \
   texts+=("$source_dir/app/web/$file")
 done
 texts+=("$source_dir/src/platform/web/screen_keys.cpp"
+  "$source_dir/src/telling/round_sentences.cpp"
+  "$source_dir/src/telling/round_label.cpp"
   "$source_dir/data/org.pelomir.Pelomir.desktop"
   "$source_dir/data/org.pelomir.Pelomir.metainfo.xml.in")
 for page in pelomir.6 pelomir-replay.6; do

@@ -22,12 +22,13 @@ play_packages=(
 # drive and read it, a headless Wayland compositor with its screenshot and
 # key tools and Mesa's software GL, GNOME's and KDE's compositors with
 # Xwayland, libdecor's title bar, a D-Bus session, PipeWire and GStreamer
-# for their screen casts, a sound server for the benchmarks and
-# Firefox, Python for the checkers, the desktop files' and manual pages'
-# validators, the Debian package tools, the locales' sources that the
-# messages test makes a Slovene and a Turkish locale from, and Emscripten
-# with headless Chromium (Selenium) and headless Firefox (WebDriver BiDi
-# over a WebSocket) for the web page.
+# for their screen casts, a sound server for the benchmarks and Firefox,
+# the real speech service with its Slovene voice (espeak-ng) for the
+# spoken sentences' tests, Python for the checkers, the desktop files'
+# and manual pages' validators, the Debian package tools, the locales'
+# sources that the messages test makes a Slovene and a Turkish locale
+# from, and Emscripten with headless Chromium (Selenium) and headless
+# Firefox (WebDriver BiDi over a WebSocket) for the web page.
 test_packages=(
   nlohmann-json3-dev
   libgtest-dev googletest libbenchmark-dev
@@ -40,6 +41,7 @@ test_packages=(
   python3-dbus python3-gi gir1.2-glib-2.0 gir1.2-gstreamer-1.0
   wayland-protocols plasma-wayland-protocols
   pulseaudio pulseaudio-utils
+  speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
   python3
   appstream desktop-file-utils groff-base
   dpkg-dev lintian

@@ -55,8 +55,10 @@ class PageReader {
       view_ = view_after(std::move(view_), event);
       const bool follows = before_ && follows_at_once(*before_, event);
       before_ = event;
-      page_tell(sentence_of(event).c_str(), follows ? 1 : 0,
-                label_of(view_).c_str());
+      // Read as plain text by the reader's own voice: every letter by its
+      // name.
+      page_tell(said_of(event).heard().c_str(), follows ? 1 : 0,
+                label_of(view_).heard().c_str());
     } catch (const std::bad_alloc&) {
       // A sentence less is better than a game stopped.
     }
@@ -68,7 +70,7 @@ class PageReader {
 };
 
 void describe_empty_screen() {
-  page_describe(pelomir::label_of(pelomir::RoundView{}).c_str());
+  page_describe(pelomir::label_of(pelomir::RoundView{}).heard().c_str());
 }
 
 void play_one_game(pelomir::WebMachine& machine) {
