@@ -7,6 +7,22 @@
 # own, and PipeWire for mutter's screen cast. Skips where a compositor
 # cannot start, saying why.
 
+# The session's user is removed once none of its processes is left: a
+# compositor and its Xwayland take a moment to die after SIGKILL, and
+# userdel refuses a user that still runs anything.
+desktop_cleanup() {
+  local user="$made_user" i
+  wl_cleanup
+  if [ -n "$user" ] && id "$user" >/dev/null 2>&1; then
+    for ((i = 0; i < 100; i++)); do
+      pkill -KILL -u "$user" 2>/dev/null || true
+      userdel "$user" 2>/dev/null && break
+      sleep 0.05
+    done
+  fi
+}
+trap desktop_cleanup EXIT
+
 # The session's D-Bus: a bus of its own, as its user; sets bus_address.
 start_session_bus() {
   command -v dbus-daemon >/dev/null 2>&1 ||
