@@ -4,6 +4,8 @@
 #include "platform/sdl/close_signals.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -22,6 +24,15 @@ extern "C" void on_close_signal(int /*signal*/) {
     [[maybe_unused]] const ssize_t written = write(signal_pipe[1], &byte, 1);
   }
   errno = saved_errno;
+}
+
+// In a process forked from the game (the message box's): ends when the game
+// does, so that a box whose game was ended does not stay on the screen.
+extern "C" void end_with_parent() {
+  const pid_t parent = getppid();
+  if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || getppid() != parent) {
+    _exit(1);
+  }
 }
 
 }  // namespace
@@ -61,6 +72,19 @@ CloseSignals::~CloseSignals() {
 
 int CloseSignals::fd() const {
   return signal_pipe[0];
+}
+
+void CloseSignals::end_at_once() {
+  for (std::size_t i = 0; i < std::size(signals_); ++i) {
+    if (installed_[i]) {
+      std::signal(signals_[i], SIG_DFL);
+      installed_[i] = false;
+    }
+  }
+  static const bool forks_marked = [] {
+    return pthread_atfork(nullptr, nullptr, end_with_parent) == 0;
+  }();
+  (void)forks_marked;
 }
 
 // The flag is set before the byte is written, so no read is needed

@@ -373,6 +373,7 @@ void SdlMachine::show_fatal_error(int error_number,
                                   const std::string& message) {
   const std::string text =
       "Napaka " + std::to_string(error_number) + ": " + desktop_text(message);
+  impl_->signals.end_at_once();
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Pelomir", text.c_str(),
                            impl_->video.window());
 }

@@ -98,7 +98,7 @@ std::vector<std::string> file_names(const std::string& dir) {
 
 VideoSubsystem::VideoSubsystem() {
   SDL_SetMainReady();
-  // The machine handles SIGINT and SIGTERM itself (CloseSignals).
+  // The machine handles SIGINT, SIGTERM and SIGHUP itself (CloseSignals).
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // How the window's picture reaches the screen is chosen once the
   // video driver is known (SdlVideo, window_path.h).
