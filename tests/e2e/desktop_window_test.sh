@@ -95,10 +95,13 @@ type_key() {
 typed=0.3
 source "$here/game_plan.sh"
 own_word=zIcNICA
+# The word file is plain ASCII, so the game writes the own word in UTF-8.
+own_line=ŽIČNICA
 if [ -z "${key_codes[zcaron]:-}" ]; then
   # The same round without carons: the own word ZICNICA, Z for Ž, and C
   # once for C and Č.
   own_word=ZICNICA
+  own_line=ZICNICA
   plan=()
   for line in "${game_plan[@]}"; do
     case "$line" in
@@ -314,8 +317,8 @@ game_dir "$run"
 start_game "$run"
 play_in_window "$run" "$replay_dir/shots" "${game_plan[@]}"
 expect_clean_end "$run" "after the statistics"
-word_file_is "$run" "MIZA\\r\\n$own_word\\r\\n"
-echo "the word file gained the line $own_word CR LF"
+word_file_is "$run" "MIZA\\r\\n$own_line\\r\\n"
+echo "the word file gained the line $own_line CR LF"
 
 # --- Esc with the only round withdrawn ------------------------------------
 run="$WORK/withdrawn"
