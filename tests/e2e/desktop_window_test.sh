@@ -38,11 +38,16 @@ game="$(install_program "$pelomir")"
 driver_script="$(install_program "$here/desktop_driver.py")"
 
 # About 1920x1440: at scale 1 the window opens at scale 2 with room for
-# its title bar; at 1.5 the desktop is about 1280x960, where it opens at
-# scale 1. The compositor centres the window at whole desktop units, and
-# at 1.5 an odd one falls between two of the output's pixels: 1923x1443
-# (1282x962 at 1.5) puts mutter's picture on whole pixels.
-size=1923x1443
+# its title bar; at 1.5 the desktop is about 1280x960 units, where it
+# opens at 854x640 units, 1281x960 pixels, the picture at scale 2. The
+# compositor places the window at whole desktop units, and at 1.5 an odd
+# one falls between two of the output's pixels, which then blurs every
+# client alike: the size puts the picture at even units, where mutter
+# places its framed window and where kwin centres its window.
+case "$compositor" in
+mutter) size=1926x1449 ;;
+*) size=1923x1446 ;;
+esac
 driver_pid=""
 start_desktop() {
   local scale="$1"
@@ -328,7 +333,8 @@ play_in_window "$run" "$WORK/withdrawn_replay/shots" "${withdrawn_plan[@]}"
 expect_clean_end "$run" "after Esc with no round counted"
 word_file_is "$run" 'MIZA\r\n'
 
-# --- An output scale of 1.5: crisp squares of whole pixels ----------------
+# --- An output scale of 1.5: crisp squares of whole pixels, the window
+# sized so that its pixels hold the picture at a whole scale ---------------
 if [ "$compositor" = mutter ]; then
   drive scale 1.5
   [ "${answer#ok }" = 1.5 ] || skip "mutter offers no scale 1.5 here: $answer"
@@ -337,6 +343,11 @@ else
   exec 7>&- 8<&-
   kill "$compositor_pid" "$driver_pid" 2>/dev/null || true
   wait "$driver_pid" 2>/dev/null || true
+  # Its socket's lock and its binary's copy are free only once it is gone.
+  for ((i = 0; i < 200; i++)); do
+    kill -0 "$compositor_pid" 2>/dev/null || break
+    sleep 0.05
+  done
   rm -f "$WORK/commands" "$WORK/replies" "$WORK/home/kwin.env"
   start_desktop 1.5
 fi
@@ -345,6 +356,10 @@ game_dir "$run"
 start_game "$run"
 expect_picture "$run" "$start_shot" "$question_mark"
 cp "$run/output.ppm" "$WORK/$compositor-scale1.5.ppm"
+# A desktop of about 1282x964 units: a window of 854x640 units with its
+# title bar fits, and its 1281x960 pixels hold the picture at scale 2.
+grep -q 'picture at .*, scale 2' "$run/find.out" ||
+  fail "at 1.5 the picture is not at scale 2: $(cat "$run/find.out")"
 echo "scale 1.5: $("$python" "$here/compare_ppm_with_replay.py" --colours \
   "$run/start.ppm") colours in the picture"
 close_game "$run"

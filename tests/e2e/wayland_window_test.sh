@@ -179,7 +179,7 @@ expect_clean_end "$run" "after the statistics"
 printf 'MIZA\r\nŽIČNICA\r\n' >"$WORK/want.txt"
 cmp -s "$WORK/want.txt" "$run/BESEDE.TXT" ||
   fail "the word file holds $(od -c "$run/BESEDE.TXT" | head -n5)"
-echo "the word file gained the line zIcNICA CR LF"
+echo "the word file gained the line ŽIČNICA CR LF"
 
 # --- The only round withdrawn: Esc ends without statistics ----------------
 replay_dir="$WORK/withdrawn_replay"

@@ -66,16 +66,27 @@ constexpr bool wayland_buffers_built = true;
 constexpr bool wayland_buffers_built = false;
 #endif
 
-// The first window's scale, known before the window exists, so that it
+// The first window's size, known before the window exists, so that it
 // opens at its size, in its place, shown: no hidden window resized and
 // moved first. The frame the desktop gives it is not known before it is
 // shown (and never on Wayland); a usual one is assumed (window_scale.h).
-int start_scale(const WindowFrame& frame) {
+// The window's pixels for each desktop unit are known only once it
+// exists (hidden), from its size in both.
+FirstWindow start_window(const WindowFrame& frame, double pixels_per_unit) {
   SDL_Rect usable{};
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) {
-    return 1;
+    return FirstWindow{screen_width, screen_height, 1};
   }
-  return first_window_scale(usable.w, usable.h, frame);
+  return first_window(usable.w, usable.h, frame, pixels_per_unit);
+}
+
+double pixels_per_unit(SDL_Window* window) {
+  int width = 0;
+  int pixel_width = 0;
+  SDL_GetWindowSize(window, &width, nullptr);
+  SDL_GetWindowSizeInPixels(window, &pixel_width, nullptr);
+  return width > 0 && pixel_width > 0 ? static_cast<double>(pixel_width) / width
+                                      : 1.0;
 }
 
 // The frame the desktop gave the shown window, none while it is unknown.
@@ -125,7 +136,7 @@ SdlVideo::~SdlVideo() {
 // does not do.
 void SdlVideo::open(bool fullscreen) {
   choose_path();
-  const int scale = start_scale(assumed_frame);
+  const FirstWindow first = start_window(assumed_frame, 1.0);
   // Where a window has a size in pixels of its own (a HiDPI output on
   // Wayland) the picture is drawn at that size; the window's own surface
   // on X11 is always in pixels.
@@ -136,20 +147,31 @@ void SdlVideo::open(bool fullscreen) {
   // Made at its size and place, shown once its smallest size is set: set
   // on a shown window, SDL moves, resizes and raises it once more.
   window_ = SDL_CreateWindow(window_title, SDL_WINDOWPOS_CENTERED,
-                             SDL_WINDOWPOS_CENTERED, screen_width * scale,
-                             screen_height * scale, flags);
+                             SDL_WINDOWPOS_CENTERED, first.width, first.height,
+                             flags);
   if (window_ == nullptr) {
     fail(_("cannot open the window"));
   }
   SDL_SetWindowMinimumSize(window_, screen_width, screen_height);
+  // On an output of a fractional scale (1.5: three pixels for two units)
+  // the window is sized, still hidden, so that its pixels hold the
+  // picture at a whole scale.
+  const double ratio = pixels_per_unit(window_);
+  FirstWindow sized = first;
+  if (ratio != 1.0) {
+    sized = start_window(assumed_frame, ratio);
+    if (sized.width != first.width || sized.height != first.height) {
+      SDL_SetWindowSize(window_, sized.width, sized.height);
+    }
+  }
   SDL_ShowWindow(window_);
   // A desktop whose frame does not leave the assumed room gets the
-  // window at the scale its own frame leaves room for.
+  // window at the size its own frame leaves room for.
   if (const std::optional<WindowFrame> frame = shown_frame(window_)) {
-    const int framed_scale = start_scale(*frame);
-    if (framed_scale != scale && !fullscreen) {
-      SDL_SetWindowSize(window_, screen_width * framed_scale,
-                        screen_height * framed_scale);
+    const FirstWindow framed = start_window(*frame, ratio);
+    if ((framed.width != sized.width || framed.height != sized.height) &&
+        !fullscreen) {
+      SDL_SetWindowSize(window_, framed.width, framed.height);
       SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED,
                             SDL_WINDOWPOS_CENTERED);
     }

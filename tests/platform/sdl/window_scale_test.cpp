@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The first window's scale on usual desktops: the frame counted, the
-// largest whole scale that fits, and none a desktop would maximize.
+// The first window on usual desktops: the frame counted, the largest
+// whole scale that fits, none a desktop would maximize, and on an output
+// of a fractional scale a window whose pixels hold the picture whole.
 #include "platform/sdl/window_scale.h"
 
 #include <gtest/gtest.h>
@@ -43,9 +44,48 @@ TEST(FirstWindowScale, LargestWholeScaleWhoseFramedWindowFits) {
       {"1500x1100: scale 2 under four fifths", 1500, 1100, libdecor, 2},
   };
   for (const ScaleCase& c : cases) {
-    EXPECT_EQ(first_window_scale(c.usable_width, c.usable_height, c.frame),
-              c.scale)
-        << c.what;
+    const FirstWindow window =
+        first_window(c.usable_width, c.usable_height, c.frame, 1.0);
+    EXPECT_EQ(window.picture_scale, c.scale) << c.what;
+    EXPECT_EQ(window.width, 640 * c.scale) << c.what;
+    EXPECT_EQ(window.height, 480 * c.scale) << c.what;
+  }
+}
+
+struct OutputCase {
+  const char* what;
+  int usable_width;  // in desktop units
+  int usable_height;
+  double pixels_per_unit;
+  FirstWindow window;
+};
+
+// The window's pixels are its units times the output's scale, rounded:
+// at 1.5 a window of 854x640 units has 1281x960 pixels, which hold the
+// picture at scale 2 with one column to spare.
+TEST(FirstWindowScale, WholeScaleInTheWindowsPixelsOnAFractionalOutput) {
+  const OutputCase cases[] = {
+      {"1923x1443 at 1.5", 1282, 962, 1.5, {854, 640, 2}},
+      {"1920x1080 at 1.5 minus a top bar", 1280, 688, 1.5, {640, 480, 1}},
+      {"2560x1600 at 1.25", 2048, 1280, 1.25, {1536, 1152, 3}},
+      {"2880x1800 at 1.5", 1920, 1200, 1.5, {1280, 960, 3}},
+      {"3840x2160 at 1.75", 2194, 1234, 1.75, {1463, 1098, 4}},
+      {"1100x850 at 1.25: scale 2 fits but would be maximized",
+       1100,
+       850,
+       1.25,
+       {640, 480, 1}},
+      // Whole scales: the window's size is a whole multiple in units too.
+      {"3840x2160 at 2 minus a panel", 1920, 1048, 2.0, {1280, 960, 4}},
+      {"2560x1600 at 2: an odd scale of pixels", 1280, 800, 2.0, {960, 720, 3}},
+      {"a scale of 0 is taken for 1", 1600, 1200, 0.0, {1280, 960, 2}},
+  };
+  for (const OutputCase& c : cases) {
+    const FirstWindow window = first_window(c.usable_width, c.usable_height,
+                                            assumed_frame, c.pixels_per_unit);
+    EXPECT_EQ(window.width, c.window.width) << c.what;
+    EXPECT_EQ(window.height, c.window.height) << c.what;
+    EXPECT_EQ(window.picture_scale, c.window.picture_scale) << c.what;
   }
 }
 
