@@ -8,8 +8,8 @@
 # (tests/e2e/wayland_session.sh, desktop_session.sh), 1600x1200 at scale
 # 1, the window at scale 2. The game has nothing set but the session's
 # displays (DISPLAY too, under mutter and kwin), as from the menu.
-# With --trace it also prints the compositor's CPU every 5 s for the
-# whole run (mutter's bursts).
+# The figure is the median of one-second slices (see measure); with
+# --trace every slice is printed too.
 # Usage: bench/compositor_cpu.sh sway|mutter|kwin PELOMIR BLINK [SECONDS]
 #        [--trace]
 # Exit status: 0 the game at or below the floor, 1 above it, 2 a
@@ -73,31 +73,43 @@ measure() {
   [ -n "$pid" ] || fail "$name did not start"
   sleep "$settle_seconds"
   kill -0 "$pid" 2>/dev/null || fail "$name ended: $(cat "$dir/run.err")"
-  local before after start end t
-  before="$(cpu_ns "$compositor_pid")"
-  start="$(date +%s%N)"
-  if [ -n "$trace" ]; then
-    local last="$before" now
-    for ((t = 5; t <= seconds; t += 5)); do
-      sleep 5
-      now="$(cpu_ns "$compositor_pid")"
-      awk -v n="$name" -v t="$t" -v ran=$((now - last)) \
-        'BEGIN { printf "  %s %4d s: %6.2f %%\n", n, t, ran / 5e7 }' >&2
-      last="$now"
-    done
-  else
-    sleep "$seconds"
-  fi
-  after="$(cpu_ns "$compositor_pid")"
-  end="$(date +%s%N)"
+  # One-second slices: mutter now and then spends a second or two
+  # repainting in its software renderer whatever client it shows (the
+  # blinking floor as much as the game; with no client it stays idle), and
+  # such a burst landing in one run and not the other would decide the
+  # comparison. The median slice is the cost of the waiting itself; the
+  # mean is printed beside it.
+  local slices=() last now last_ns now_ns t
+  last="$(cpu_ns "$compositor_pid")"
+  last_ns="$(date +%s%N)"
+  for ((t = 1; t <= seconds; t++)); do
+    sleep 1
+    now="$(cpu_ns "$compositor_pid")"
+    now_ns="$(date +%s%N)"
+    slices+=("$(awk -v ran=$((now - last)) -v took=$((now_ns - last_ns)) \
+      'BEGIN { printf "%.3f", 100 * ran / took }')")
+    [ -z "$trace" ] || echo "  $name $t s: ${slices[-1]} %" >&2
+    last="$now"
+    last_ns="$now_ns"
+  done
   kill -TERM "$pid"
   wait_for_exit "$runner" || fail "$name did not end on SIGTERM"
-  awk -v ran=$((after - before)) -v took=$((end - start)) \
-    'BEGIN { printf "%.3f\n", 100 * ran / took }'
+  # "median mean bursts", a burst a slice above five times the median.
+  printf '%s\n' "${slices[@]}" | sort -g | awk '
+    { v[NR] = $1; sum += $1 }
+    END {
+      median = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+      for (i = 1; i <= NR; i++) if (v[i] > 5 * median && v[i] > 1) bursts++
+      printf "%.3f %.3f %d\n", median, sum / NR, bursts
+    }'
 }
 
-blink_cpu="$(measure blink "$blink" 2)"
-game_cpu="$(measure game "$game")"
+read -r blink_cpu blink_mean blink_bursts < <(measure blink "$blink" 2)
+read -r game_cpu game_mean game_bursts < <(measure game "$game")
+[ -n "$blink_cpu" ] && [ -n "$game_cpu" ] || fail "no measurement"
+echo "bench: $compositor's mean CPU (with its bursts): the game" \
+  "$game_mean % ($game_bursts bursts of 1 s), the blink $blink_mean %" \
+  "($blink_bursts)" >&2
 awk -v c="$compositor" -v g="$game_cpu" -v f="$blink_cpu" -v s="$seconds" '
 BEGIN {
   ratio = f > 0 ? g / f : 1e9

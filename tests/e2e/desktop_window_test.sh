@@ -295,6 +295,39 @@ fi
 grep -q 'picture at .*, scale 2' "$run/find.out" ||
   fail "the first window is not at scale 2 on $size: $(cat "$run/find.out")"
 echo "a Wayland client with DISPLAY=$DISPLAY set, at scale 2 on $size"
+
+# The waiting game's damage: while the question mark blinks (its block of
+# 7x10 screen pixels, 14x20 at scale 2), the picture's own surface is
+# committed with that block alone, and SDL's surface, which SDL damages
+# whole, is not committed at all.
+blinks() {
+  grep -cE 'wl_surface@[0-9]+\.damage_buffer\([0-9]+, [0-9]+, 14, 20\)' \
+    "$run/game.err" || true
+}
+wait_for_blinks() {
+  local want="$1" deadline=$(($(now_ms) + 15000))
+  while [ "$(blinks)" -lt "$want" ]; do
+    [ "$(now_ms)" -lt "$deadline" ] ||
+      fail "the question mark did not blink $want times: $(blinks)"
+    sleep 0.1
+  done
+}
+sdl_surface="$(sed -nE \
+  's/.*get_xdg_surface\(new id xdg_surface@[0-9]+, wl_surface@([0-9]+)\).*/\1/p' \
+  "$run/game.err" | head -n1)"
+[ -n "$sdl_surface" ] || fail "no xdg_surface in the game's Wayland log"
+sdl_commits() {
+  grep -c "wl_surface@$sdl_surface\.commit()" "$run/game.err" || true
+}
+wait_for_blinks 2
+blinked="$(blinks)"
+committed="$(sdl_commits)"
+wait_for_blinks $((blinked + 4))
+[ "$(sdl_commits)" -eq "$committed" ] ||
+  fail "SDL's surface was committed $(($(sdl_commits) - committed)) times" \
+    "during 4 blinks"
+echo "4 blinks: their 14x20 damage on the picture's surface, no commit of" \
+  "SDL's surface"
 close_game "$run"
 word_file_is "$run" 'MIZA\r\n'
 
