@@ -33,6 +33,8 @@ namespace {
 constexpr std::size_t key_queue_size = 64;
 // Wake up at least this often even when nothing happens.
 constexpr std::uint64_t longest_sleep_ms = 1000;
+// How soon a picture waiting for a buffer is tried again.
+constexpr int picture_retry_ms = 5;
 // Asking the display for events costs a round of system calls. A poll
 // this soon after the last look finds nothing new worth that cost...
 constexpr std::uint64_t look_interval_fast_ticks = 1;
@@ -327,8 +329,18 @@ void SdlMachine::wait_until(std::uint64_t fast_tick) {
   if (!impl_->early_notes.empty()) {
     impl_->open_sound();
   }
-  const int sleep_ms = impl_->park_sound(static_cast<int>(
+  // A picture that found every buffer with the compositor (a compositor
+  // slow to give them back during an animation) is shown now if one is
+  // free again, else looked for again shortly: at a prompt where nothing
+  // blinks, nothing else would show it.
+  if (impl_->video.picture_waiting()) {
+    impl_->video.redraw();
+  }
+  int sleep_ms = impl_->park_sound(static_cast<int>(
       std::min(ms_covering(fast_tick - now), longest_sleep_ms)));
+  if (impl_->video.picture_waiting()) {
+    sleep_ms = std::min(sleep_ms, picture_retry_ms);
+  }
   const int fd = impl_->video.connection_fd();
   if (fd >= 0) {
     // SDL's own wait asks the X server for events three times over; a

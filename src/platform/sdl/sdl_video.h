@@ -30,8 +30,13 @@ class SdlVideo {
   // Returns the bounds of what was sent on, none when the picture was
   // already shown.
   std::optional<ScreenArea> show(const Pixels& pixels);
-  // Shows the last picture again (after an expose, a resize, a switch).
+  // Shows the last picture again (after an expose, a resize, a switch),
+  // or the one still waiting for a buffer.
   void redraw();
+  // Whether a picture waits for a buffer the compositor has not given back
+  // yet (Wayland): redraw() shows it once one is free. Its release wakes
+  // no wait, so a waiting game looks again soon.
+  bool picture_waiting() const { return buffer_behind_; }
   void toggle_fullscreen();
   SDL_Window* window() const { return window_; }
   // The way the picture takes to the screen (window_path.h).
