@@ -27,7 +27,8 @@ info="$(dpkg-deb -I "$deb")"
 echo "$info"
 for field in 'Package: pelomir' "Version: $version" 'Section: games' \
     'Maintainer: .+ <.+@.+>' 'Depends: .*libsdl2-2\.0-0.*' \
-    'Depends: .*libpng16-16.*' 'Recommends: libspeechd2' \
+    'Depends: .*libpng16-16.*' \
+    'Recommends: libspeechd2, libdecor-0-plugin-1-cairo \| libdecor-0-plugin-1' \
     'Suggests: speech-dispatcher' 'Description: .+'; do
   grep -Eq "^ $field\$" <<<"$info" || fail "control lacks '$field'"
 done

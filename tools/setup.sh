@@ -21,9 +21,11 @@ play_packages=(
 # What the tests add: the replay tool's JSON, GoogleTest and Google
 # Benchmark, clang for the fuzzers, a virtual X server with the tools that
 # drive and read it, a headless Wayland compositor with its screenshot and
-# key tools and Mesa's software GL, a sound server for the benchmarks and
-# Firefox, the real speech service with its Slovene voice (espeak-ng) for
-# the spoken sentences' tests, Python for the checkers, the desktop files'
+# key tools and Mesa's software GL, GNOME's and KDE's compositors with
+# Xwayland, libdecor's title bar, a D-Bus session, PipeWire and GStreamer
+# for their screen casts, a sound server for the benchmarks and Firefox,
+# the real speech service with its Slovene voice (espeak-ng) for the
+# spoken sentences' tests, Python for the checkers, the desktop files'
 # and manual pages' validators, the Debian package tools, the locales'
 # sources that the messages test makes a Slovene and a Turkish locale
 # from, and Emscripten with headless Chromium (Selenium; its sandbox
@@ -37,6 +39,11 @@ test_packages=(
   clang libclang-rt-dev
   xvfb xauth xdotool x11-apps x11-utils x11-xkb-utils openbox
   sway grim wtype libegl-mesa0 libgl1-mesa-dri
+  mutter kwin-wayland xwayland libdecor-0-plugin-1-cairo
+  dbus-daemon pipewire wireplumber gstreamer1.0-pipewire gstreamer1.0-tools
+  gstreamer1.0-plugins-base
+  python3-dbus python3-gi gir1.2-glib-2.0 gir1.2-gstreamer-1.0
+  wayland-protocols plasma-wayland-protocols
   pulseaudio pulseaudio-utils
   speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
   python3

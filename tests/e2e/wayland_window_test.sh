@@ -194,7 +194,7 @@ check_buffers "$run"
 printf 'MIZA\r\nŽIČNICA\r\n' >"$WORK/want.txt"
 cmp -s "$WORK/want.txt" "$run/BESEDE.TXT" ||
   fail "the word file holds $(od -c "$run/BESEDE.TXT" | head -n5)"
-echo "the word file gained the line zIcNICA CR LF"
+echo "the word file gained the line ŽIČNICA CR LF"
 
 # --- The only round withdrawn: Esc ends without statistics ----------------
 replay_dir="$WORK/withdrawn_replay"
@@ -245,19 +245,23 @@ echo "scale 2: a window of $width x $height on the desktop," \
 close_game "$run"
 
 # --- A fractional scale of 1.5: SDL gives the window a buffer of the
-# output's own pixels (a viewport of 640x480 on the desktop, 960x720
-# pixels), and the picture, at the whole scale that fits it, is still
-# crisp: 1 screen pixel a game pixel between black bars. The output is
-# 1920x1200, 1280x800 on the desktop: sway puts windows at whole desktop
-# units, which on 1600x1200 at 1.5 would fall between screen pixels.
-as_user swaymsg output HEADLESS-1 mode 1920x1200 >/dev/null ||
-  fail "sway refused the mode 1920x1200"
+# output's own pixels, and the first window is sized so that they hold
+# the picture at a whole scale: 854x640 on the desktop, 1281x960 pixels,
+# the picture at scale 2, crisp. The output is 1923x1200, 1282x800 on the
+# desktop: sway centres windows at whole desktop units, and an odd one
+# (213 on 1280x800) would fall between screen pixels.
+as_user swaymsg output HEADLESS-1 mode 1923x1200 >/dev/null ||
+  fail "sway refused the mode 1923x1200"
 set_output_scale 1.5
 run="$WORK/scale1.5"
 game_dir "$run"
 start_game "$run" "$game"
 expect_picture "$run" "$start_shot" "$question_mark"
 read -r _ _ width height <<<"$(window_field "$game_pid" rect)"
+[ "$width $height" = "854 640" ] ||
+  fail "at 1.5 the first window is $width x $height, not 854 x 640"
+grep -q 'scale 2,' "$run/compare.out" ||
+  fail "at 1.5 the picture is not at scale 2: $(cat "$run/compare.out")"
 echo "scale 1.5: a window of $width x $height on the desktop"
 close_game "$run"
 
