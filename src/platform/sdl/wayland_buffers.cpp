@@ -120,6 +120,7 @@ WaylandBuffers::~WaylandBuffers() {
   }
   slots_.clear();
   backdrop_.reset();
+  retired_.clear();
   if (subcompositor_ != nullptr) {
     wl_subcompositor_destroy(subcompositor_);
   }
@@ -245,9 +246,13 @@ WaylandBuffers::Buffer* WaylandBuffers::take(int width, int height) {
   }
   // The releases SDL has read off the connection since the last look.
   wl_display_dispatch_queue_pending(display_, queue_);
-  // Buffers of another size are of no more use once released.
+  // Buffers of another size are of no more use once released, nor are
+  // backdrops shown no more.
   std::erase_if(slots_, [&](const std::unique_ptr<Slot>& slot) {
     return !slot->busy && (slot->width != width || slot->height != height);
+  });
+  std::erase_if(retired_, [](const std::unique_ptr<Slot>& slot) {
+    return !slot->busy;
   });
   if (Buffer* buffer = free_slot(width, height)) {
     return buffer;
@@ -284,7 +289,7 @@ void WaylandBuffers::commit(Buffer* buffer, const std::vector<SDL_Rect>& damage,
         wl_surface_attach(surface_, nullptr, 0, 0);
         wl_surface_commit(surface_);
       }
-      backdrop_.reset();
+      retire_backdrop();
       on_own_surface_ = on_own_surface;
     }
     wl_surface* const surface = on_own_surface ? surface_ : window_;
@@ -328,7 +333,17 @@ void WaylandBuffers::show_backdrop(int width, int height) {
   wl_surface_attach(window_, backdrop->wayland, 0, 0);
   wl_surface_damage(window_, 0, 0, INT32_MAX, INT32_MAX);
   wl_surface_commit(window_);
+  backdrop->busy = true;
+  retire_backdrop();
   backdrop_ = std::move(backdrop);
+}
+
+// A backdrop no longer shown stays until the compositor gives it back:
+// a buffer it still reads is never destroyed under it.
+void WaylandBuffers::retire_backdrop() {
+  if (backdrop_ != nullptr) {
+    retired_.push_back(std::move(backdrop_));
+  }
 }
 
 #else  // no Wayland in this build: the window takes another way

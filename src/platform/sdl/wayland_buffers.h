@@ -61,6 +61,7 @@ class WaylandBuffers {
   std::unique_ptr<Slot> make(int width, int height);
   Buffer* free_slot(int width, int height);
   void show_backdrop(int width, int height);
+  void retire_backdrop();
 
   wl_display* display_;
   wl_surface* window_;  // SDL's, under ours
@@ -79,6 +80,7 @@ class WaylandBuffers {
   wl_subcompositor* subcompositor_ = nullptr;
   std::vector<std::unique_ptr<Slot>> slots_;
   std::unique_ptr<Slot> backdrop_;  // on SDL's surface
+  std::vector<std::unique_ptr<Slot>> retired_;  // backdrops still held
   bool on_own_surface_ = true;      // the picture shown on ours, not SDL's
   int shown_width_ = 0;
   int shown_height_ = 0;
