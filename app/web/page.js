@@ -128,65 +128,100 @@ var Page = (function () {
       master.gain.value = off ? 0 : VOLUME;
     }
     if (off) {
-      // What sounds stops at once; the next notes start no oscillator.
+      // What sounds stops at once; the next notes start no oscillator,
+      // and the context closes once the stopped ones have ended.
       stopTones();
+      if (audio !== null && tones.size === 0) {
+        closeWhenQuiet();
+      }
+    } else if (started) {
+      openAudio();  // in the switch's click, a gesture
     }
     showSound();
   }
 
-  // Browsers let sound start only in a user's gesture: the start key.
-  function startAudio() {
+  // Browsers let sound start only in a user's gesture: the start key, a
+  // key of the game, the sound switched on. Between the game's sounds the
+  // audio context is closed, not suspended: a suspended one keeps its
+  // output stream open, and the browser keeps serving it (Chromium's
+  // browser process wakes dozens of times a second for it at the waiting
+  // prompt). The next key, or the next note, opens a fresh one. The
+  // page's audio clock runs on across them: a new context's zero is where
+  // the old one's clock would be by then, so the note schedule
+  // (note_schedule.h) keeps its pin through a quiet spell.
+  const QUIET_MS = 1000;
+  let quietTimer = 0;
+  let clockBase = 0;      // the page's audio clock at the open context's zero
+  let lastClock = null;   // the page's audio clock when the last one closed
+  let closedAt = 0;       // and performance.now() then
+  let soundless = false;  // no Web Audio in this browser
+
+  // Whether a context is open (opened now if need be); muted, none is.
+  function openAudio() {
     if (audio !== null) {
-      audio.resume().catch(() => {});
-      return;
+      if (audio.state !== 'running') {
+        audio.resume().catch(() => {});
+      }
+      return true;
+    }
+    if (muted || soundless) {
+      return false;
     }
     const Context = window.AudioContext || window.webkitAudioContext;
     if (!Context) {
-      return;
+      soundless = true;
+      return false;
     }
     try {
-      audio = new Context({latencyHint: 'interactive'});
-      master = audio.createGain();
-      master.gain.value = muted ? 0 : VOLUME;
-      master.connect(audio.destination);
+      const context = new Context({latencyHint: 'interactive'});
+      const gain = context.createGain();
+      gain.gain.value = VOLUME;
+      gain.connect(context.destination);
+      if (lastClock !== null) {
+        clockBase = lastClock + (performance.now() - closedAt) / 1000;
+      }
+      audio = context;
+      master = gain;
       audio.resume().catch(() => {});
-      suspendWhenQuiet();
+      closeWhenQuiet();
+      return true;
     } catch (refused) {
-      audio = null;
-      master = null;
+      return false;  // this note goes unheard; the next one tries again
     }
   }
 
-  // A running audio context renders silence hundreds of times a second;
-  // between the game's sounds it is suspended. Its clock stands still
-  // meanwhile, and the notes are pinned to it afresh after every silence
-  // (note_schedule.h), so a tune keeps its times.
-  const QUIET_MS = 1000;
-  let quietTimer = 0;
-
-  function suspendWhenQuiet() {
+  function closeWhenQuiet() {
     clearTimeout(quietTimer);
     quietTimer = setTimeout(() => {
-      if (tones.size === 0 && audio.state === 'running') {
-        audio.suspend().catch(() => {});
+      if (audio === null || tones.size > 0) {
+        return;
       }
+      lastClock = clockBase + audio.currentTime;
+      closedAt = performance.now();
+      audio.close().catch(() => {});
+      audio = null;
+      master = null;
     }, QUIET_MS);
   }
 
-  function audioNow() {
-    return audio === null ? -1 : audio.currentTime;
+  function startAudio() {
+    openAudio();
   }
 
-  // Muted, as with --volume 0 on the desktop, a note starts nothing (the
-  // audio context stays suspended); the notes are still logged.
+  // The page's audio clock, or -1 while no sound can be made (muted, or
+  // no Web Audio).
+  function audioNow() {
+    return openAudio() ? clockBase + audio.currentTime : -1;
+  }
+
+  // Muted, as with --volume 0 on the desktop, a note starts nothing (no
+  // audio context is open); the notes are still logged. `start` and
+  // `stop` are on the page's audio clock (audioNow).
   function playTone(start, stop, frequency) {
-    if (muted) {
+    if (muted || !openAudio()) {
       return;
     }
     clearTimeout(quietTimer);
-    if (audio.state === 'suspended') {
-      audio.resume().catch(() => {});
-    }
     const oscillator = audio.createOscillator();
     oscillator.type = 'square';
     oscillator.frequency.value = frequency;
@@ -195,13 +230,13 @@ var Page = (function () {
       oscillator.disconnect();
       tones.delete(oscillator);
       if (tones.size === 0) {
-        suspendWhenQuiet();
+        closeWhenQuiet();
       }
     };
     tones.add(oscillator);
     tonesStarted++;
-    oscillator.start(start);
-    oscillator.stop(stop);
+    oscillator.start(Math.max(0, start - clockBase));
+    oscillator.stop(Math.max(0, stop - clockBase));
   }
 
   function stopTones() {
@@ -246,6 +281,11 @@ var Page = (function () {
       startWaiter = () => {
         startWaiter = null;
         started = true;
+        // "Nova igra" had the focus; the keys are the game's now.
+        if (document.activeElement === newGame ||
+            document.activeElement === document.body) {
+          keysToGame();
+        }
         prompt.hidden = true;
         newGame.hidden = true;
         errorLine.hidden = true;
@@ -318,16 +358,19 @@ var Page = (function () {
   // A button or field with the focus (reached with Tab) has the keys:
   // Enter and Space work it, Tab goes on to the next, and none reaches the
   // game or starts one. Esc, or a click on the picture, gives the keys
-  // back to the game: the focus goes to the page itself (its body takes
-  // it, tabindex -1), so that in every browser the next Tab starts again
-  // at the first button.
+  // back to the game: the focus goes to the game's area, which tells a
+  // screen reader that it takes the keys itself (role "application"), so
+  // that the reader passes every letter, F2, Enter and Esc on rather than
+  // taking them for its own commands. The area is out of the Tab order
+  // (tabindex -1) and comes first, so the next Tab starts again at the
+  // first button.
   function onControl(event) {
     return event.target instanceof Element &&
            event.target.matches('button, input');
   }
 
   function keysToGame() {
-    document.body.focus({preventScroll: true});
+    stage.focus({preventScroll: true});
   }
 
   function keyDown(event) {
@@ -361,8 +404,8 @@ var Page = (function () {
 
   // --- Wiring ---------------------------------------------------------------
 
-  // A button clicked with a pointer keeps no focus: the keys are the
-  // game's. One worked from the keyboard (Enter or Space, after Tab, or a
+  // A button clicked with a pointer gives the focus back to the game's
+  // area: the keys are the game's. One worked from the keyboard (Enter or Space, after Tab, or a
   // screen reader's action, all clicks of no pointer) keeps it for its
   // user's next key; the full-screen button alone gives the keys to the
   // game, since the bar is out of sight in full screen.
@@ -372,7 +415,7 @@ var Page = (function () {
       if (button === fullscreenButton) {
         keysToGame();
       } else if (button !== newGame && event.detail > 0) {
-        button.blur();
+        keysToGame();
       }
     });
   }
@@ -408,6 +451,11 @@ var Page = (function () {
   });
   window.addEventListener('keydown', keyDown);
   showSound();
+  // The game's area has the keys from the start, before the page has
+  // finished loading: a screen reader then presents the page from there
+  // and hands on the start key, rather than reading the page through and
+  // leaving the focus on the last button it read.
+  keysToGame();
 
   Module['onRuntimeInitialized'] = () => {
     runtimeReady = true;
@@ -428,7 +476,10 @@ var Page = (function () {
     // The sentences the live region got in the running (or last) game,
     // each with whether it joined the one before.
     said: () => Reader.said(),
-    audioState: () => (audio === null ? 'none' : audio.state),
+    // The audio context's state; 'closed' between sounds, 'none' before
+    // the first.
+    audioState: () => (audio !== null ? audio.state :
+                       lastClock !== null ? 'closed' : 'none'),
     // The sound switch: muted, the gain now, oscillators started since
     // the page loaded and sounding now.
     sound: () => Object.freeze({
