@@ -128,100 +128,65 @@ var Page = (function () {
       master.gain.value = off ? 0 : VOLUME;
     }
     if (off) {
-      // What sounds stops at once; the next notes start no oscillator,
-      // and the context closes once the stopped ones have ended.
+      // What sounds stops at once; the next notes start no oscillator.
       stopTones();
-      if (audio !== null && tones.size === 0) {
-        closeWhenQuiet();
-      }
-    } else if (started) {
-      openAudio();  // in the switch's click, a gesture
     }
     showSound();
   }
 
-  // Browsers let sound start only in a user's gesture: the start key, a
-  // key of the game, the sound switched on. Between the game's sounds the
-  // audio context is closed, not suspended: a suspended one keeps its
-  // output stream open, and the browser keeps serving it (Chromium's
-  // browser process wakes dozens of times a second for it at the waiting
-  // prompt). The next key, or the next note, opens a fresh one. The
-  // page's audio clock runs on across them: a new context's zero is where
-  // the old one's clock would be by then, so the note schedule
-  // (note_schedule.h) keeps its pin through a quiet spell.
-  const QUIET_MS = 1000;
-  let quietTimer = 0;
-  let clockBase = 0;      // the page's audio clock at the open context's zero
-  let lastClock = null;   // the page's audio clock when the last one closed
-  let closedAt = 0;       // and performance.now() then
-  let soundless = false;  // no Web Audio in this browser
-
-  // Whether a context is open (opened now if need be); muted, none is.
-  function openAudio() {
+  // Browsers let sound start only in a user's gesture: the start key.
+  function startAudio() {
     if (audio !== null) {
-      if (audio.state !== 'running') {
-        audio.resume().catch(() => {});
-      }
-      return true;
-    }
-    if (muted || soundless) {
-      return false;
+      audio.resume().catch(() => {});
+      return;
     }
     const Context = window.AudioContext || window.webkitAudioContext;
     if (!Context) {
-      soundless = true;
-      return false;
+      return;
     }
     try {
-      const context = new Context({latencyHint: 'interactive'});
-      const gain = context.createGain();
-      gain.gain.value = VOLUME;
-      gain.connect(context.destination);
-      if (lastClock !== null) {
-        clockBase = lastClock + (performance.now() - closedAt) / 1000;
-      }
-      audio = context;
-      master = gain;
+      audio = new Context({latencyHint: 'interactive'});
+      master = audio.createGain();
+      master.gain.value = muted ? 0 : VOLUME;
+      master.connect(audio.destination);
       audio.resume().catch(() => {});
-      closeWhenQuiet();
-      return true;
+      suspendWhenQuiet();
     } catch (refused) {
-      return false;  // this note goes unheard; the next one tries again
+      audio = null;
+      master = null;
     }
   }
 
-  function closeWhenQuiet() {
+  // A running audio context renders silence hundreds of times a second;
+  // between the game's sounds it is suspended. Its clock stands still
+  // meanwhile, and the notes are pinned to it afresh after every silence
+  // (note_schedule.h), so a tune keeps its times.
+  const QUIET_MS = 1000;
+  let quietTimer = 0;
+
+  function suspendWhenQuiet() {
     clearTimeout(quietTimer);
     quietTimer = setTimeout(() => {
-      if (audio === null || tones.size > 0) {
-        return;
+      if (tones.size === 0 && audio.state === 'running') {
+        audio.suspend().catch(() => {});
       }
-      lastClock = clockBase + audio.currentTime;
-      closedAt = performance.now();
-      audio.close().catch(() => {});
-      audio = null;
-      master = null;
     }, QUIET_MS);
   }
 
-  function startAudio() {
-    openAudio();
-  }
-
-  // The page's audio clock, or -1 while no sound can be made (muted, or
-  // no Web Audio).
   function audioNow() {
-    return openAudio() ? clockBase + audio.currentTime : -1;
+    return audio === null ? -1 : audio.currentTime;
   }
 
-  // Muted, as with --volume 0 on the desktop, a note starts nothing (no
-  // audio context is open); the notes are still logged. `start` and
-  // `stop` are on the page's audio clock (audioNow).
+  // Muted, as with --volume 0 on the desktop, a note starts nothing (the
+  // audio context stays suspended); the notes are still logged.
   function playTone(start, stop, frequency) {
-    if (muted || !openAudio()) {
+    if (muted) {
       return;
     }
     clearTimeout(quietTimer);
+    if (audio.state === 'suspended') {
+      audio.resume().catch(() => {});
+    }
     const oscillator = audio.createOscillator();
     oscillator.type = 'square';
     oscillator.frequency.value = frequency;
@@ -230,13 +195,13 @@ var Page = (function () {
       oscillator.disconnect();
       tones.delete(oscillator);
       if (tones.size === 0) {
-        closeWhenQuiet();
+        suspendWhenQuiet();
       }
     };
     tones.add(oscillator);
     tonesStarted++;
-    oscillator.start(Math.max(0, start - clockBase));
-    oscillator.stop(Math.max(0, stop - clockBase));
+    oscillator.start(start);
+    oscillator.stop(stop);
   }
 
   function stopTones() {
@@ -476,10 +441,7 @@ var Page = (function () {
     // The sentences the live region got in the running (or last) game,
     // each with whether it joined the one before.
     said: () => Reader.said(),
-    // The audio context's state; 'closed' between sounds, 'none' before
-    // the first.
-    audioState: () => (audio !== null ? audio.state :
-                       lastClock !== null ? 'closed' : 'none'),
+    audioState: () => (audio === null ? 'none' : audio.state),
     // The sound switch: muted, the gain now, oscillators started since
     // the page loaded and sounding now.
     sound: () => Object.freeze({
