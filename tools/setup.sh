@@ -25,7 +25,10 @@ play_packages=(
 # validators, the Debian package tools, the locales' sources that the
 # messages test makes a Slovene and a Turkish locale from, and Emscripten
 # with headless Chromium (Selenium) and headless Firefox (WebDriver BiDi
-# over a WebSocket) for the web page.
+# over a WebSocket) for the web page, and the Orca screen reader with
+# its D-Bus and accessibility buses and speech-dispatcher (its generic
+# voice and the sound library's null output) for playing the page by
+# keys through a real screen reader.
 test_packages=(
   nlohmann-json3-dev
   libgtest-dev googletest libbenchmark-dev
@@ -39,6 +42,8 @@ test_packages=(
   locales
   emscripten chromium chromium-driver python3-selenium
   firefox-esr python3-websocket
+  orca at-spi2-core dbus-daemon speech-dispatcher
+  speech-dispatcher-audio-plugins libao4
 )
 
 tests=false

@@ -10,8 +10,10 @@ the browser and may keep it.
     with ReaderDesk(work) as desk:
         desk.environment        for the browser started on it
         desk.key("ž")           one key press through the X server
-        desk.orca_said()        what Orca handed to speech, in order
         desk.voice_said()       what reached speech-dispatcher's voice
+        desk.orca_said()        what Orca handed to speech, in order (its
+                                debug output is written in blocks: all of
+                                it is there once the desk is closed)
 
 ReaderDesk raises DeskMissing when a piece cannot start at all (a program
 not installed, an X server that will not come up): the test then skips
@@ -20,7 +22,6 @@ and says which.
 
 import os
 import re
-import shutil
 import subprocess
 import time
 from pathlib import Path
@@ -33,6 +34,7 @@ PROGRAMS = {
     "orca": "/usr/bin/orca",
     "openbox": "/usr/bin/openbox",
     "xdotool": "/usr/bin/xdotool",
+    "setxkbmap": "/usr/bin/setxkbmap",
 }
 GENERIC_MODULE = "/usr/lib/speech-dispatcher-modules/sd_generic"
 # The replay's key names as X keysyms.
@@ -139,6 +141,13 @@ class ReaderDesk:
         os.close(write_end)
         number = self.read_line(read_end, "Xvfb's display", DeskMissing)
         self.environment["DISPLAY"] = f":{number}"
+        # The Slovene layout: Č, Š and Ž have keys of their own, typed as
+        # a Slovene keyboard types them.
+        done = subprocess.run([PROGRAMS["setxkbmap"], "-layout", "si"],
+                              env=self.environment, capture_output=True,
+                              text=True, timeout=20)
+        if done.returncode != 0:
+            raise DeskFailure(f"setxkbmap -layout si: {done.stderr.strip()}")
         read_end, write_end = os.pipe()
         self.spawn("dbus", [PROGRAMS["dbus-daemon"], "--session", "--nofork",
                             f"--print-address={write_end}"],
@@ -259,15 +268,17 @@ class ReaderDesk:
         return [part.strip() for part in text.split("\x1e") if part.strip()]
 
     def close(self):
+        """Ends every piece, the last started first, each before the next:
+        Orca, still on its buses, writes out the rest of its debug output
+        as it goes."""
         for name, process in reversed(self.processes):
             if process.poll() is None:
                 try:
                     os.killpg(process.pid, 15)
                 except OSError:
                     pass
-        for name, process in reversed(self.processes):
             try:
-                process.wait(timeout=10)
+                process.wait(timeout=15)
             except subprocess.TimeoutExpired:
                 try:
                     os.killpg(process.pid, 9)
@@ -277,8 +288,3 @@ class ReaderDesk:
         self.processes = []
 
 
-def require(work):
-    """A ReaderDesk, or the reason there can be none."""
-    shutil.rmtree(work, ignore_errors=True)
-    work.mkdir(parents=True)
-    return ReaderDesk(work)
