@@ -45,6 +45,17 @@ KEYSYMS = {"Esc": "Escape", "Enter": "Return", "Space": "space",
 SPEECH = re.compile(r"^(?:[0-9:.]+ - )?SPEECH OUTPUT: '(.*)'(?: ?\{.*\}| voice=.*)?$")
 
 
+# How long a desk waits for another Orca of the same user to end.
+OTHER_ORCA_SECONDS = 120
+
+
+def other_orcas():
+    """The process ids of the Orcas this user runs, as Orca finds them."""
+    done = subprocess.run(["pgrep", "-u", str(os.getuid()), "-x", "orca"],
+                          capture_output=True, text=True)
+    return done.stdout.split()
+
+
 class DeskMissing(Exception):
     """A piece of the desk is not there to start."""
 
@@ -167,7 +178,17 @@ class ReaderDesk:
                                str(self.speechd / "log")])
         self.wait_for(lambda: self.socket.exists(),
                       "speech-dispatcher's socket", 20)
-        self.spawn("orca", [PROGRAMS["orca"], "--replace",
+        # Orca will not start beside another Orca of the same user (and
+        # --replace would end every one of them): a test's desk waits for
+        # one that is running to end, and skips when it does not.
+        deadline = time.monotonic() + OTHER_ORCA_SECONDS
+        while other_orcas():
+            if time.monotonic() > deadline:
+                raise DeskMissing(f"another Orca of this user is running "
+                                  f"(pid {', '.join(other_orcas())}), and "
+                                  "Orca runs once a user")
+            time.sleep(0.5)
+        self.spawn("orca", [PROGRAMS["orca"],
                             "--debug-file", str(self.orca_log)])
         # Orca says it is on once its speech is up.
         self.wait_for(lambda: any(self.orca_said()), "Orca's first words",

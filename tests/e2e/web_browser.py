@@ -50,12 +50,18 @@ def flags(profile, desktop=None):
 class Browser:
     partial_downloads = "*.crdownload"
 
-    def __init__(self, profile, downloads=None, desktop=None):
+    def __init__(self, profile, downloads=None, desktop=None, plain=False):
+        """With `plain`, Chromium as anyone would start it through
+        chromedriver (the benchmark's idle figures): --headless=new
+        --no-sandbox --window-size=1400,1100 and its profile, no more."""
         profile.mkdir(parents=True, exist_ok=True)
         self.profile = profile
         options = webdriver.ChromeOptions()
         options.binary_location = CHROMIUM
-        for flag in flags(profile, desktop):
+        chosen = flags(profile, desktop) if not plain else [
+            "--headless=new", "--no-sandbox", "--window-size=1400,1100",
+            f"--user-data-dir={profile}"]
+        for flag in chosen:
             options.add_argument(flag)
         options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
         if downloads is not None:
