@@ -21,14 +21,15 @@ play_packages=(
 # Benchmark, clang for the fuzzers, a virtual X server with the tools that
 # drive and read it, a headless Wayland compositor with its screenshot and
 # key tools and Mesa's software GL, a sound server for the benchmarks and
-# Firefox, Python for the checkers, the desktop files' and manual pages'
-# validators, the Debian package tools, the locales' sources that the
-# messages test makes a Slovene and a Turkish locale from, and Emscripten
-# with headless Chromium (Selenium) and headless Firefox (WebDriver BiDi
-# over a WebSocket) for the web page, and the Orca screen reader with
-# its D-Bus and accessibility buses and speech-dispatcher (its generic
-# voice and the sound library's null output) for playing the page by
-# keys through a real screen reader.
+# Firefox, the real speech service with its Slovene voice (espeak-ng) for
+# the spoken sentences' tests, Python for the checkers, the desktop files'
+# and manual pages' validators, the Debian package tools, the locales'
+# sources that the messages test makes a Slovene and a Turkish locale
+# from, Emscripten with headless Chromium (Selenium) and headless Firefox
+# (WebDriver BiDi over a WebSocket) for the web page, and the Orca screen
+# reader with its D-Bus and accessibility buses and speech-dispatcher's
+# generic voice and the sound library's null output, for playing the page
+# by keys through a real screen reader.
 test_packages=(
   nlohmann-json3-dev
   libgtest-dev googletest libbenchmark-dev
@@ -36,13 +37,14 @@ test_packages=(
   xvfb xauth xdotool x11-apps x11-utils x11-xkb-utils openbox
   sway grim wtype libegl-mesa0 libgl1-mesa-dri
   pulseaudio pulseaudio-utils
+  speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
   python3
   appstream desktop-file-utils groff-base
   dpkg-dev lintian
   locales
   emscripten chromium chromium-driver python3-selenium
   firefox-esr python3-websocket
-  orca at-spi2-core dbus-daemon speech-dispatcher
+  orca at-spi2-core dbus-daemon
   speech-dispatcher-audio-plugins libao4
 )
 

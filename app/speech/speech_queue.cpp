@@ -5,12 +5,12 @@
 
 #include <utility>
 
-#include "game/round_sentences.h"
+#include "telling/round_sentences.h"
 
 namespace pelomir {
 
 Utterance utterance_of(const RoundEvent* before, const RoundEvent& next) {
-  return Utterance{sentence_of(next),
+  return Utterance{said_of(next).ssml(),
                    before == nullptr || !follows_at_once(*before, next)};
 }
 

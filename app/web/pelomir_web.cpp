@@ -23,14 +23,14 @@
 #include <vector>
 
 #include "game/game.h"
-#include "game/given_word.h"
 #include "game/round_events.h"
-#include "game/round_label.h"
-#include "game/round_sentences.h"
-#include "game/word_list.h"
 #include "platform/web/web_machine.h"
 #include "services/program_end.h"
 #include "services/system.h"
+#include "telling/round_label.h"
+#include "telling/round_sentences.h"
+#include "words/given_word.h"
+#include "words/word_list.h"
 
 // clang-format off
 EM_JS(void, page_tell, (const char* sentence, int follows, const char* label), {
@@ -55,8 +55,10 @@ class PageReader {
       view_ = view_after(std::move(view_), event);
       const bool follows = before_ && follows_at_once(*before_, event);
       before_ = event;
-      page_tell(sentence_of(event).c_str(), follows ? 1 : 0,
-                label_of(view_).c_str());
+      // Read as plain text by the reader's own voice: every letter by its
+      // name.
+      page_tell(said_of(event).heard().c_str(), follows ? 1 : 0,
+                label_of(view_).heard().c_str());
     } catch (const std::bad_alloc&) {
       // A sentence less is better than a game stopped.
     }
@@ -68,7 +70,7 @@ class PageReader {
 };
 
 void describe_empty_screen() {
-  page_describe(pelomir::label_of(pelomir::RoundView{}).c_str());
+  page_describe(pelomir::label_of(pelomir::RoundView{}).heard().c_str());
 }
 
 void play_one_game(pelomir::WebMachine& machine) {
@@ -96,9 +98,11 @@ void play_one_game(pelomir::WebMachine& machine) {
     }
   } catch (const std::exception& failure) {
     machine.stop_sound();
-    machine.show_fatal_error(
-        error_illegal_function_call,
-        std::string("internal failure: ") + failure.what());
+    // The page says it in Slovene; the library's own words go to the
+    // console.
+    std::fprintf(stderr, "pelomir: %s\n", failure.what());
+    machine.show_fatal_error(error_illegal_function_call,
+                             "notranja napaka igre");
   }
 }
 

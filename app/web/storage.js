@@ -14,6 +14,11 @@ var WordStore = (function () {
   // One name for the site: every tab's changes of the stored file queue
   // for it (Web Locks), as the desktop's appends queue for the file's lock.
   const LOCK = 'pelomir-word-file';
+  // A count of words in Slovene: 1 (and 101) beseda, 2 besedi, 3 and 4
+  // besede, 5 and on besed, by the language's own plural rules.
+  const SLOVENE_PLURAL = new Intl.PluralRules('sl');
+  const WORDS_TO_PLAY =
+      {one: 'beseda', two: 'besedi', few: 'besede', other: 'besed'};
 
   const element = (id) => document.getElementById(id);
   const statusLine = element('status');
@@ -219,8 +224,9 @@ var WordStore = (function () {
           file.name + ' ni uvožena.');
       return;
     }
-    say('Uvožena je datoteka ' + file.name + '; besed za igro: ' + playable +
-        '. Velja od naslednje igre.');
+    say('Uvožena je datoteka ' + file.name + ': ' + playable + ' ' +
+        WORDS_TO_PLAY[SLOVENE_PLURAL.select(playable)] +
+        ' za igro. Velja od naslednje igre.');
   }
 
   async function exportWords() {
@@ -230,7 +236,7 @@ var WordStore = (function () {
     });
     if (bytes === null) {
       say('Ni shranjene datoteke ' + FILE_NAME +
-          ': igra igra vgrajene besede.');
+          ': igra uporablja vgrajeni seznam besed.');
       return;
     }
     const link = document.createElement('a');

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "game/word_link.h"
+#include "words/word_link.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {
