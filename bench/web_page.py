@@ -70,15 +70,22 @@ def clock_ticks(pids):
 
 
 def run_nanoseconds(pid):
-    """Nanoseconds on a CPU of all of a process's threads so far."""
-    total = 0
+    """Each of a process's threads with its nanoseconds on a CPU so far."""
+    threads = {}
     for task in os.listdir(f"/proc/{pid}/task"):
         try:
             with open(f"/proc/{pid}/task/{task}/schedstat") as stat:
-                total += int(stat.read().split()[0])
+                threads[task] = int(stat.read().split()[0])
         except (OSError, ValueError, IndexError):
             pass  # a thread that has just ended
-    return total
+    return threads
+
+
+def run_since(before, after):
+    """Nanoseconds the threads ran between two readings: a thread started
+    meanwhile counts whole, one that ended meanwhile loses its last slice
+    (its time leaves the process's list with it)."""
+    return sum(ns - before.get(task, 0) for task, ns in after.items())
 
 
 def prompt_shown(browser):
@@ -226,7 +233,7 @@ def cpu_by_kind(profile, seconds):
     shares = {}
     for pid, used_before in before.items():
         try:
-            used = run_nanoseconds(pid) - used_before
+            used = run_since(used_before, run_nanoseconds(pid))
         except OSError:
             continue  # gone: its last slice is lost, a few at most
         kind = processes[pid]

@@ -11,9 +11,9 @@ Enter, letters, Esc) is played key by key:
 - Orca never read an empty status line;
 - every key reaches the game: after each one the page has said the
   replay's sentences for it (pelomir.said());
-- every sentence of the replay's report ("spoken") was handed by Orca to
-  speech (its debug output), in order, and reached speech-dispatcher's
-  voice.
+- every sentence of the replay's report ("spoken", as heard) was handed
+  by Orca to speech (its debug output), in order, and reached
+  speech-dispatcher's voice.
 
 Skips (77) only when a piece of the desk cannot start at all.
 
@@ -194,7 +194,8 @@ def main(argv):
     site_dir, replay, work = Path(argv[1]), Path(argv[2]), Path(argv[3])
     _, report = run_replay(replay, work / "replay")
     steps = steps_of(report)
-    every = [s["text"] for s in report["spoken"]]
+    # What a voice hears: each letter by its name, as the page says it.
+    every = [s["heard"] for s in report["spoken"]]
     one_word = work / "one_word" / "BESEDE.TXT"
     one_word.parent.mkdir(parents=True, exist_ok=True)
     one_word.write_bytes(ONE_WORD)
