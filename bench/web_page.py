@@ -51,6 +51,9 @@ IDLE_LETTER = "b"
 # letter's sound is over and so is what Chromium's browser process does
 # once a tab's sound stops (a few seconds of drawing of its own).
 SOUND_SETTLED_SECONDS = 8.0
+# A freshly started Chromium does work of its own for its first half
+# minute or so (its profile's databases): the rounds begin after it.
+WARM_UP_SECONDS = 40.0
 FRAME_MS = 1000.0 / 60.0
 WORDS = b"KRST\r\nTRSK\r\nSTRK\r\nRSKT\r\nSKRT\r\n"
 # Where a key's effect shows (x1, y1, x2, y2, ends included).
@@ -255,11 +258,19 @@ def measure_cpu_rounds(site_dir, work, rounds, seconds):
     site = Site(site_dir)
     floor = Site(floor_dir)
     browser = Browser(work / "cpu-profile", plain=True)
-    results = {"still": [], "blink": [], "game": [], "settled": []}
+    results = {"still": [], "blink": [], "game": [], "settled": [],
+               "muted": []}
     try:
+        browser.open(f"{floor.origin}/still.html")
+        time.sleep(WARM_UP_SECONDS)
         for round_number in range(rounds):
-            for name in ["still", "blink", "game", "settled"]:
-                if name in ("game", "settled"):
+            for name in ["still", "blink", "game", "settled", "muted"]:
+                if name in ("game", "settled", "muted"):
+                    browser.open(f"{site.origin}/index.html")
+                    # The sound switch, as the page remembers it.
+                    browser.script(
+                        "localStorage.setItem('pelomir.sound', "
+                        f"'{'off' if name == 'muted' else 'on'}')")
                     browser.open(f"{site.origin}/index.html")
                     prompt_shown(browser)
                     browser.key("x")
@@ -364,10 +375,12 @@ def cpu_rows(rounds, row, rows):
     # CPU at the waiting letter prompt against the blinking floor, round
     # by round; the renderer below it, all processes together at most it
     # (the median of the rounds). Right after the letter Chromium's
-    # browser process still works on the sound that has just stopped;
-    # once that has settled its figures are shown beside.
+    # browser process still works on the sound that has just stopped (it
+    # draws for a few seconds once a tab falls silent): the figures once
+    # that has settled, and with the sound off, are shown beside.
     for name, label in [("game", "just after the letter"),
-                        ("settled", "the letter's sound settled")]:
+                        ("settled", "the letter's sound settled"),
+                        ("muted", "just after the letter, muted")]:
         for kind, goal, limit, strict in [("all", "<= 1.0x median", 1.0,
                                            False),
                                           ("renderer", "< 1.0x median", 1.0,
@@ -387,7 +400,7 @@ def cpu_rows(rounds, row, rows):
                       f"{statistics.median(floor_still):.3f} % (medians)")
             what = (f"CPU at the letter prompt / blinking floor, {label}: "
                     f"{kind} ({len(rounds[name])} rounds)")
-            if limit is None or name == "settled":
+            if limit is None or name != "game":
                 rows.append((what, result, goal if limit else "-", "-"))
             else:
                 middle = statistics.median(ratios) if ratios else \
