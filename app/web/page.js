@@ -452,6 +452,8 @@ var Page = (function () {
   return {
     putArea, sleep, wake, waitForStart, setRunning, audioNow, playTone,
     stopTones, logNote, eventKey, showError, takeGivenWord,
+    // An own word played but not kept: why, on the status line.
+    wordNotKept: WordStore.notKept,
     // The front end's: a round's event in words, and the screen in words.
     tell: Reader.tell, describe: Reader.describe,
     // Whether a game has been started on this page.

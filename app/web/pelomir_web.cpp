@@ -20,6 +20,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "game/game.h"
@@ -39,6 +40,7 @@ EM_JS(void, page_tell, (const char* sentence, int follows, const char* label), {
 EM_JS(void, page_describe, (const char* label), {
   Page.describe(UTF8ToString(label));
 });
+EM_JS(void, page_word_not_kept, (int reason), { Page.wordNotKept(reason); });
 // clang-format on
 
 namespace {
@@ -59,6 +61,10 @@ class PageReader {
       // name.
       page_tell(said_of(event).heard().c_str(), follows ? 1 : 0,
                 label_of(view_).heard().c_str());
+      if (const auto* own = std::get_if<OwnWordEntered>(&event);
+          own != nullptr && own->result == OwnWordResult::not_kept) {
+        page_word_not_kept(static_cast<int>(own->why_not_kept));
+      }
     } catch (const std::bad_alloc&) {
       // A sentence less is better than a game stopped.
     }

@@ -11,9 +11,10 @@ var Share = (function () {
   // its code, with plenty to spare.
   const TEXT_BYTES = 512;
   const OK = 0;
+  const NOT_LINK_CODE = 1;
   // The game's reasons (word_link_c.h: PELOMIR_WORD_*) in Slovene.
   const REASONS = {
-    1: 'koda v povezavi ni cela',
+    1: 'koda v povezavi ni cela ali se ne ujema s svojim preizkusom',
     2: 'besedilo ni pravilno zapisano',
     3: 'dovoljene so le črke (tudi Č, Š in Ž) in presledki',
     4: 'beseda mora imeti vsaj 3 znake',
@@ -91,8 +92,12 @@ var Share = (function () {
                           hash.slice(FRAGMENT.length));
     if (word.code !== OK) {
       givenWord = null;
-      showNote('Povezava z besedo je poškodovana (' + reasonText(word.code) +
-               '); začne se običajna igra.', true);
+      // A code whose check fails says no more: what it would carry is not
+      // the friend's word.
+      const why = word.code === NOT_LINK_CODE ? '' :
+                                                ' (' + reasonText(word.code) + ')';
+      showNote('Povezava je poškodovana' + why + '; začne se običajna igra.',
+               true);
       return;
     }
     givenWord = word.text;

@@ -30,6 +30,9 @@ var WordStore = (function () {
   let syncing = Promise.resolve();
   let withoutLocks = Promise.resolve();
   let releaseChange = null;
+  // The word file as it was before an own word's change (null: none), so
+  // that a word the store refuses leaves the game's file as it was too.
+  let beforeChange = null;
   // The stored file's time when it was last read from the store.
   let storedTime = 0;
 
@@ -150,11 +153,17 @@ var WordStore = (function () {
   // tab's.
   function beginChange() {
     endChange();
+    const keepBefore = () => {
+      beforeChange = storedWordFile();
+    };
     return new Promise((acquired) => {
       locked('exclusive', () => new Promise((release) => {
         releaseChange = release;
-        refresh().then(acquired, acquired);
-      })).catch(acquired);
+        refresh().then(keepBefore, keepBefore).then(acquired);
+      })).catch(() => {
+        keepBefore();
+        acquired();
+      });
     });
   }
 
@@ -166,15 +175,39 @@ var WordStore = (function () {
     }
   }
 
-  // After an append: 0 once the store holds the file, else 1.
+  // After an append: 0 once the store holds the file, else 1, and the
+  // file is as it was: the word is played but not kept (the game says so
+  // on the status line, notKept).
   async function storeChange() {
     const failure = await store();
-    if (failure !== null) {
-      say('Shramba brskalnika je polna ali zavrnjena; izvozi besede, ' +
-          'da jih ne izgubiš.');
-      return 1;
+    if (failure === null) {
+      return 0;
     }
-    return 0;
+    try {
+      if (beforeChange === null) {
+        FS.unlink(WORD_FILE);
+      } else {
+        FS.writeFile(WORD_FILE, beforeChange);
+      }
+    } catch (gone) {
+      // Nothing was there to take back.
+    }
+    return 1;
+  }
+
+  // Why an own word is played but not kept (the game's NotKept numbers,
+  // src/words/not_kept.h), as the status line says it.
+  const NOT_KEPT = {
+    1: 'datoteka z besedami ima 2999 vnosov, kolikor jih igra prebere',
+    2: 'kodiranje datoteke z besedami nima znaka za eno od njenih črk',
+    3: 'datoteka z besedami se konča s polovico znaka',
+    8: 'prostora ni več',
+    14: 'shramba brskalnika jo je zavrnila ali ni na voljo',
+  };
+
+  function notKept(reason) {
+    const why = NOT_KEPT[reason] || 'datoteke z besedami ni mogoče pisati';
+    say('Lastna beseda se igra, a ni shranjena: ' + why + '.');
   }
 
   // --- Import and export ---------------------------------------------------
@@ -269,5 +302,5 @@ var WordStore = (function () {
     }
   });
 
-  return {mount, refreshForGame, beginChange, endChange, storeChange};
+  return {mount, refreshForGame, beginChange, endChange, storeChange, notKept};
 })();

@@ -19,7 +19,7 @@ inline constexpr std::size_t longest_own_word = 39;
 // C-callable functions in word_link_c.h.
 enum class WordRefusal {
   none = 0,
-  not_link_code = 1,  // not base64url without padding
+  not_link_code = 1,  // damaged: not base64url, or its check fails
   not_utf8 = 2,
   character = 3,  // a character the own-word field does not accept
   too_short = 4,

@@ -12,7 +12,9 @@ file imported:
   round's screen as pelomir-replay --word shows it, pixel for pixel, won
   by typing its letters; "Nova igra" then an ordinary game, and the
   stored word file unchanged;
-- damaged links: the Slovene message and an ordinary game;
+- damaged links (cut, changed, lengthened, an old code without its
+  check, a word the game refuses): the Slovene message and an ordinary
+  game;
 - in Chromium, the dialog on a phone typed into by the on-screen keys.
 
 Usage: web_link.py [--engine chromium|firefox] SITE_DIR PELOMIR_REPLAY
@@ -53,11 +55,33 @@ def say(text):
     print(text, flush=True)
 
 
-def link_code(text):
-    """The code of a text's UTF-8 bytes: each XORed with 0x5A, base64url
-    without padding (written out here apart from the game's own)."""
-    blurred = bytes(byte ^ 0x5A for byte in text.encode("utf-8"))
+def check_byte(data):
+    """CRC-8 of the bytes: polynomial 0x07, initial value 0."""
+    crc = 0
+    for byte in data:
+        crc ^= byte
+        for _ in range(8):
+            crc = ((crc << 1) ^ 0x07) & 0xFF if crc & 0x80 else \
+                (crc << 1) & 0xFF
+    return crc
+
+
+def blurred_base64url(data):
+    blurred = bytes(byte ^ 0x5A for byte in data)
     return base64.urlsafe_b64encode(blurred).decode("ascii").rstrip("=")
+
+
+def link_code(text):
+    """The code of a text's UTF-8 bytes: the bytes and their check byte,
+    each XORed with 0x5A, base64url without padding (written out here
+    apart from the game's own)."""
+    data = text.encode("utf-8")
+    return blurred_base64url(data + bytes([check_byte(data)]))
+
+
+def changed_character(code, at):
+    other = "B" if code[at] == "A" else "A"
+    return code[:at] + other + code[at + 1:]
 
 
 # The dialog's refusals: what is typed, and what its reason must say.
@@ -68,13 +92,20 @@ REFUSED_WORDS = [
     ("a" * 40, "največ 39 znakov"),
     ("   ", "vsaj ena črka"),
 ]
-# Damaged links: the fragment, and what the page must say of it.
+# Damaged links: the fragment, and what the page must say of it. A code
+# that fails its check (cut, changed, lengthened, or an old one made
+# without a check) says only that the link is damaged.
+DAMAGED = "Povezava je poškodovana; začne se običajna igra."
 DAMAGED_LINKS = [
-    ("beseda=" + "!" * 8, "koda v povezavi ni cela"),
+    ("beseda=" + "!" * 8, DAMAGED),
     ("beseda=" + link_code("AB"), "vsaj 3 znake"),
     ("beseda=" + link_code("MI5A"), "le črke"),
     ("beseda=" + link_code("A" * 40), "največ 39 znakov"),
-    ("beseda=" + link_code("MIZA")[:-1], "koda v povezavi ni cela"),
+    ("beseda=" + link_code(WORD)[:-1], DAMAGED),
+    ("beseda=" + link_code(WORD)[:-2], DAMAGED),
+    ("beseda=" + changed_character(link_code(WORD), 3), DAMAGED),
+    ("beseda=" + link_code(WORD) + "A", DAMAGED),
+    ("beseda=" + blurred_base64url(WORD.encode("utf-8")), DAMAGED),
 ]
 
 
@@ -317,7 +348,8 @@ def check_damaged_links(browser, page, plain_shot):
                               ".hidden};")
         if seen["hash"] != "":
             fail(f"the damaged fragment #{fragment} stayed")
-        if not seen["shown"] or "poškodovana" not in seen["note"] or \
+        if not seen["shown"] or \
+                not seen["note"].startswith("Povezava je poškodovana") or \
                 reason not in seen["note"]:
             fail(f"#{fragment} said {seen['note']!r}, not {reason!r}")
         if number == 0:

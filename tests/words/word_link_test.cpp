@@ -1,36 +1,71 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The link code of a word: codes worked out by hand for known words, the
-// round trip with Č Š Ž and blanks, damaged codes and refused words, and
-// the same through the C-callable functions the page calls.
+// round trip with Č Š Ž and blanks, damaged codes (every kind of damage to
+// the code of every built-in word) and refused words, and the same through
+// the C-callable functions the page calls.
 #include "words/word_link.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "words/word_link_c.h"
+#include "words/word_list.h"
 
 namespace pelomir {
 namespace {
 
-// The UTF-8 capitals XORed with 0x5A and put in base64url by hand.
-TEST(WordLinkCode, IsTheBlurredCapitalsInBase64url) {
+// The UTF-8 capitals in the link code, worked out by hand.
+TEST(WordLinkCode, IsTheCapitalsInTheLinkCode) {
   struct Case {
     std::string word;
     std::string code;
   };
   const Case cases[] = {
-      {"zIRAFA", "n-cTCBscGw"},          // Ž is C5 BD: two bytes
-      {"PITNA VODA", "ChMOFBt6DBUeGw"},  // ten bytes: two characters left
-      {"csz", "ntaf-p_n"},               // six bytes, both signs of base64url
+      {"zIRAFA", "n-cTCBscG98"},          // Ž is C5 BD: two bytes
+      {"PITNA VODA", "ChMOFBt6DBUeG1U"},  // ten bytes and the check
+      {"csz", "ntaf-p_nXw"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(word_link_code(c.word), c.code) << c.word;
     const GivenWord back = word_from_link_code(c.code);
     EXPECT_EQ(back.refusal, WordRefusal::none) << c.code;
     EXPECT_EQ(back.word, c.word) << c.code;
+  }
+}
+
+// The damage a link meets on its way: cut at the end of a line, one
+// character changed, one more typed after it. None of it may play another
+// word, for any word of the built-in list.
+TEST(WordLinkCode, ADamagedCodeOfAnyBuiltInWordIsRefused) {
+  const std::string_view alphabet =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+  for (const std::string_view word : builtin_words()) {
+    const std::string code = word_link_code(word);
+    ASSERT_EQ(word_from_link_code(code).word, word);
+    const auto refused = [&](const std::string& damaged) {
+      EXPECT_EQ(word_from_link_code(damaged).refusal,
+                WordRefusal::not_link_code)
+          << word << ": " << code << " as " << damaged;
+    };
+    for (std::size_t cut = 1; cut <= 3; ++cut) {
+      refused(code.substr(0, code.size() - cut));
+    }
+    for (std::size_t at = 0; at < code.size(); ++at) {
+      for (const char other : alphabet) {
+        if (other != code[at]) {
+          std::string changed = code;
+          changed[at] = other;
+          refused(changed);
+        }
+      }
+    }
+    for (const char added : alphabet) {
+      refused(code + added);
+    }
   }
 }
 
@@ -56,21 +91,15 @@ TEST(WordLinkCode, DamagedCodesAndRefusedWordsAreRefused) {
     WordRefusal refusal;
   };
   const Case cases[] = {
-      {"n-cTCBscGw==", WordRefusal::not_link_code},  // padding
-      {"n-cTCBscG", WordRefusal::not_link_code},     // 4n+1 characters
-      {"n+cTCBscGw", WordRefusal::not_link_code},    // base64, not base64url
-      {"n/cTCBscGw", WordRefusal::not_link_code},
-      {"n-cT CBscGw", WordRefusal::not_link_code},
-      {"n-cTCBscGw#", WordRefusal::not_link_code},
-      {"n-cTCBscGx", WordRefusal::not_link_code},  // bits past the last byte
-      {"ChMOFBt6DBUeGx", WordRefusal::not_link_code},
-      {"", WordRefusal::too_short},  // no bytes at all
-      // Made by hand from words the game does not take.
-      {"bWhp", WordRefusal::character},  // "723"
-      {"ERhr", WordRefusal::character},  // "KB1"
-      {"GxgZ", WordRefusal::none},       // "ABC"
-      {"Gxg", WordRefusal::too_short},   // "AB"
-      {"pQ", WordRefusal::not_utf8},     // a lone byte FF
+      {"n-cTCBscG98=", WordRefusal::not_link_code},  // padding
+      {"n-cTCBscGw", WordRefusal::not_link_code},    // the old code, no check
+      {"GxgZ", WordRefusal::not_link_code},          // "ABC" without a check
+      {"", WordRefusal::not_link_code},              // no check byte
+      // Made by hand from words the game does not take, with their checks.
+      {"bWhp5w", WordRefusal::character},  // "723"
+      {"GxgZCA", WordRefusal::none},       // "ABC"
+      {"Gxjd", WordRefusal::too_short},    // "AB"
+      {"Wg", WordRefusal::too_short},      // no bytes at all
   };
   for (const Case& c : cases) {
     EXPECT_EQ(word_from_link_code(c.code).refusal, c.refusal) << c.code;
@@ -84,7 +113,7 @@ TEST(WordLinkC, GivesTheSameAsTheGame) {
   char buffer[128];
   ASSERT_EQ(pelomir_word_link_code("žirafa", buffer, sizeof buffer),
             PELOMIR_WORD_OK);
-  EXPECT_STREQ(buffer, "n-cTCBscGw");
+  EXPECT_STREQ(buffer, "n-cTCBscG98");
   ASSERT_EQ(pelomir_word_from_link_code(buffer, buffer, sizeof buffer),
             PELOMIR_WORD_OK);
   EXPECT_STREQ(buffer, "ŽIRAFA");
@@ -99,20 +128,20 @@ TEST(WordLinkC, GivesTheSameAsTheGame) {
   EXPECT_EQ(pelomir_check_word(nullptr), PELOMIR_WORD_TOO_SHORT);
   EXPECT_EQ(pelomir_word_link_code("ab", buffer, sizeof buffer),
             PELOMIR_WORD_TOO_SHORT);
-  EXPECT_EQ(pelomir_word_from_link_code("n-cTCBscGw==", buffer, sizeof buffer),
+  EXPECT_EQ(pelomir_word_from_link_code("n-cTCBscGw", buffer, sizeof buffer),
             PELOMIR_WORD_NOT_LINK_CODE);
   EXPECT_EQ(pelomir_word_from_link_code(nullptr, buffer, sizeof buffer),
-            PELOMIR_WORD_TOO_SHORT);
+            PELOMIR_WORD_NOT_LINK_CODE);
 }
 
 // A buffer one byte too small gets nothing, not a cut word.
 TEST(WordLinkC, BufferTooSmallIsToldAndLeftAlone) {
-  char code[11];  // "n-cTCBscGw" and its NUL
+  char code[12];  // "n-cTCBscG98" and its NUL
   std::memset(code, '*', sizeof code);
-  EXPECT_EQ(pelomir_word_link_code("žirafa", code, 10), PELOMIR_WORD_NO_ROOM);
+  EXPECT_EQ(pelomir_word_link_code("žirafa", code, 11), PELOMIR_WORD_NO_ROOM);
   EXPECT_EQ(code[0], '*');
-  EXPECT_EQ(pelomir_word_link_code("žirafa", code, 11), PELOMIR_WORD_OK);
-  EXPECT_STREQ(code, "n-cTCBscGw");
+  EXPECT_EQ(pelomir_word_link_code("žirafa", code, 12), PELOMIR_WORD_OK);
+  EXPECT_STREQ(code, "n-cTCBscG98");
 
   char word[8];  // "ŽIRAFA" is 7 bytes and its NUL
   std::memset(word, '*', sizeof word);
