@@ -10,6 +10,7 @@ the browser and may keep it.
     with ReaderDesk(work) as desk:
         desk.environment        for the browser started on it
         desk.key("ž")           one key press through the X server
+        desk.key("Insert+a")    a chord: Orca's key (Insert) and A
         desk.voice_said()       what reached speech-dispatcher's voice
         desk.orca_said()        what Orca handed to speech, in order (its
                                 debug output is written in blocks: all of
@@ -247,7 +248,10 @@ class ReaderDesk:
             time.sleep(0.1)
 
     def key(self, name):
-        keysym = KEYSYMS.get(name, name)
+        """One key, or a chord of keys joined by "+" (X keysyms)."""
+        keysym = "+".join(KEYSYMS.get(part, part)
+                          for part in ([name] if name == "+"
+                                       else name.split("+")))
         subprocess.run([PROGRAMS["xdotool"], "key", "--clearmodifiers",
                         keysym], env=self.environment, check=True,
                        timeout=20, capture_output=True)

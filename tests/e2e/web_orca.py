@@ -8,7 +8,10 @@ Enter, letters, Esc) is played key by key:
 
 - after Orca has presented the loaded page the focus is on the game's
   area, and the start key (Space) starts the game, pressing no button;
-- Orca never read an empty status line;
+- Orca never read an empty status line: before the game the page, its
+  status line empty, is read through line by line in Orca's browse mode
+  (Orca+A, then Down to its end, and Orca+A again), and Orca must have
+  read its buttons and no empty status;
 - every key reaches the game: after each one the page has said the
   replay's sentences for it (pelomir.said());
 - every sentence of the replay's report ("spoken", as heard) was handed
@@ -40,6 +43,14 @@ ANNOUNCED_WITHIN = 30
 GAME_AREA = "stage"
 # What Orca says of a status line with nothing in it.
 EMPTY_STATUS = re.compile(r"^\s*status\s*bar\.?\s*$", re.IGNORECASE)
+# Orca's browse mode on and off: Orca's key (Insert, at its desktop
+# layout) and A.
+BROWSE_MODE = "Insert+a"
+# The bar's buttons as Orca names them, each the start of a line it reads.
+BAR_BUTTONS = ["Tipkovnica", "Zvok", "Celozaslonski način", "Pošlji besedo",
+               "Uvozi BESEDE.TXT", "Izvozi BESEDE.TXT"]
+# Down presses at most to read the page through.
+PAGE_LINES = 30
 BUTTONS_UNTOUCHED = """
     const get = (id) => document.getElementById(id);
     return {keyboard: get('keys').getAttribute('aria-pressed'),
@@ -98,6 +109,44 @@ def check_load(browser, desk):
     say("after Orca presented the page the focus is on the game's area")
 
 
+def read_through(browser, desk):
+    """The page as fresh (its status line empty) read line by line in
+    browse mode, as a reader's user looks round it before a game: what
+    Orca said from the first line to the last."""
+    status = browser.script("return document.getElementById('status')"
+                            ".textContent")
+    if status:
+        fail(f"the page opens with a status line to read: {status!r}")
+    before = len(desk.orca_said())
+    desk.key(BROWSE_MODE)
+    desk.quiet(1.0)
+    desk.key("ctrl+Home")
+    desk.quiet(1.0)
+    read = []
+    for _ in range(PAGE_LINES):
+        desk.key("Down")
+        desk.quiet(0.7)
+        now = desk.orca_said()[before:]
+        if now == read:
+            break  # the end of the page: Down says nothing more
+        read = now
+    # Back to focus mode, as the user who looked round: Orca keeps the
+    # mode its user chose, also on the next page.
+    desk.key(BROWSE_MODE)
+    desk.quiet(1.0)
+    missing = [name for name in BAR_BUTTONS
+               if not any(line.startswith(name) for line in read)]
+    if missing:
+        fail(f"reading the page through in browse mode Orca did not reach "
+             f"{missing}; it said {read}")
+    empty = [line for line in read if EMPTY_STATUS.match(line)]
+    if empty:
+        fail(f"reading the page through Orca read an empty status line: "
+             f"{read}")
+    say(f"read through in browse mode, Orca said {read[1:]}: the bar's "
+        "buttons, no empty status")
+
+
 def start_game(browser, desk):
     before = browser.script(BUTTONS_UNTOUCHED)
     desk.key("Space")
@@ -138,6 +187,13 @@ def play(browser, desk, steps, every):
 
 
 def play_with_orca(browser, desk, site, one_word, steps, every):
+    browser.open(f"{site.origin}/index.html")
+    browser.wait_until("return !document.getElementById('prompt').hidden",
+                       "the start prompt")
+    desk.activate(browser.process_id())
+    check_load(browser, desk)
+    read_through(browser, desk)
+    # Afresh for the game: the reading left the focus where it ended.
     browser.open(f"{site.origin}/index.html")
     browser.wait_until("return !document.getElementById('prompt').hidden",
                        "the start prompt")
