@@ -13,8 +13,12 @@ waiting letter prompt beside two floor pages measured in the same run
 mark's area at the game's rhythm), in a Chromium started as plainly as
 chromedriver's user would, in three rounds, as ratios to the blinking
 floor with their min/median/max: 20 s at once after the start key and
-one letter, and 20 s more once the letter's sound has settled. The
-machine may be shared: the rounds and their spread say how steady it was.
+one letter, and 20 s more once the letter's sound has settled. Beside
+them the same 20 s against a third floor that blinks and, on a key,
+plays the very notes the game played for the letter (sound.html): what
+Chromium itself spends on a tab that sounds and falls silent, whatever
+page makes the sound. The machine may be shared: the rounds and their
+spread say how steady it was.
 
 Usage: web_page.py SITE_DIR WORK_DIR [--rounds N] [--cpu-seconds S]
                    [--cpu-only]
@@ -23,6 +27,7 @@ Exit status: 0 every goal met, 1 a goal missed, 2 a measurement failed.
 
 import argparse
 import gzip
+import json
 import os
 import shutil
 import statistics
@@ -55,6 +60,12 @@ SOUND_SETTLED_SECONDS = 8.0
 # minute or so (its profile's databases): the rounds begin after it.
 WARM_UP_SECONDS = 40.0
 FRAME_MS = 1000.0 / 60.0
+# The game's clock and its notes (machine.h): fast ticks of 2048 timer
+# inputs; a note's pitch is the timer's input over its divisor, and a
+# divisor of 36 or less is silence.
+TIMER_INPUT_HZ = 1193182.0
+FAST_TICK_SECONDS = 2048.0 / TIMER_INPUT_HZ
+SILENT_DIVISOR = 36
 WORDS = b"KRST\r\nTRSK\r\nSTRK\r\nRSKT\r\nSKRT\r\n"
 # Where a key's effect shows (x1, y1, x2, y2, ends included).
 OWN_FIELD = (303, 100, 607, 137)
@@ -245,6 +256,22 @@ def cpu_by_kind(profile, seconds):
     return shares
 
 
+def floor_notes(notes):
+    """The game's notes (pelomir.notes()) as sound.html takes them:
+    [hertz, seconds of tone, seconds of silence after it], a silent
+    note's time added to the silence before it."""
+    played = []
+    for note in notes:
+        tone = note["tone"] * FAST_TICK_SECONDS
+        gap = note["gap"] * FAST_TICK_SECONDS
+        if note["divisor"] <= SILENT_DIVISOR:
+            if played:
+                played[-1][2] += tone + gap
+            continue
+        played.append([TIMER_INPUT_HZ / note["divisor"], tone, gap])
+    return played
+
+
 def measure_cpu_rounds(site_dir, work, rounds, seconds):
     """The game at its waiting letter prompt and the two floor pages, one
     after the other in each round, in one Chromium started as a user of
@@ -258,14 +285,28 @@ def measure_cpu_rounds(site_dir, work, rounds, seconds):
     site = Site(site_dir)
     floor = Site(floor_dir)
     browser = Browser(work / "cpu-profile", plain=True)
-    results = {"still": [], "blink": [], "game": [], "settled": [],
-               "muted": []}
+    results = {"still": [], "blink": [], "game": [], "sound": [],
+               "settled": [], "muted": []}
+    letter_notes = []
     try:
         browser.open(f"{floor.origin}/still.html")
         time.sleep(WARM_UP_SECONDS)
         for round_number in range(rounds):
-            for name in ["still", "blink", "game", "settled", "muted"]:
-                if name in ("game", "settled", "muted"):
+            for name in ["still", "blink", "game", "sound", "settled",
+                         "muted"]:
+                if name == "sound":
+                    # The letter's notes on the blinking floor, loaded
+                    # afresh: the start key opens its audio context and
+                    # the letter plays them.
+                    browser.open("about:blank")
+                    browser.open(f"{floor.origin}/sound.html#" + json.dumps(
+                        floor_notes(letter_notes), separators=(",", ":")))
+                    browser.key("x")
+                    browser.wait_until(
+                        "return floorSound().state === 'running'",
+                        "the floor's audio context")
+                    browser.key(IDLE_LETTER)
+                elif name in ("game", "settled", "muted"):
                     browser.open(f"{site.origin}/index.html")
                     # The sound switch, as the page remembers it.
                     browser.script(
@@ -278,6 +319,8 @@ def measure_cpu_rounds(site_dir, work, rounds, seconds):
                         "return pelomir.said().length > 0",
                         "the round's first sentence")
                     before = browser.script("return pelomir.said().length")
+                    notes_before = browser.script(
+                        "return pelomir.notes().length")
                     browser.key(IDLE_LETTER)
                     browser.wait_until(
                         f"return pelomir.said().length > {before}",
@@ -287,7 +330,14 @@ def measure_cpu_rounds(site_dir, work, rounds, seconds):
                 else:
                     browser.open(f"{floor.origin}/{name}.html")
                 shares = cpu_by_kind(browser.profile, seconds)
-                if name != "still" and name != "blink":
+                if name == "game":
+                    letter_notes = browser.script(
+                        "return pelomir.notes()")[notes_before:]
+                if name == "sound":
+                    shares["audio"] = browser.script(
+                        "const f = floorSound(); "
+                        "return `${f.state}, ${f.played} notes played`")
+                elif name != "still" and name != "blink":
                     shares["audio"] = browser.script(
                         "return pelomir.audioState()")
                 results[name].append(shares)
@@ -378,9 +428,12 @@ def cpu_rows(rounds, row, rows):
     # browser process still works on the sound that has just stopped (it
     # draws for a few seconds once a tab falls silent): the figures once
     # that has settled, and with the sound off, are shown beside.
-    for name, label in [("game", "just after the letter"),
-                        ("settled", "the letter's sound settled"),
-                        ("muted", "just after the letter, muted")]:
+    for name, label, floor in [
+            ("game", "just after the letter", "blink"),
+            ("settled", "the letter's sound settled", "blink"),
+            ("muted", "just after the letter, muted", "blink"),
+            ("game", "just after the letter, against the floor that "
+             "plays its notes", "sound")]:
         for kind, goal, limit, strict in [("all", "<= 1.0x median", 1.0,
                                            False),
                                           ("renderer", "< 1.0x median", 1.0,
@@ -388,19 +441,19 @@ def cpu_rows(rounds, row, rows):
                                           ("gpu-process", "-", None, False),
                                           ("browser", "-", None, False)]:
             ratios = []
-            for game, blink in zip(rounds[name], rounds["blink"]):
+            for game, blink in zip(rounds[name], rounds[floor]):
                 if blink.get(kind, 0.0) > 0:
                     ratios.append(game.get(kind, 0.0) / blink[kind])
             absolute = [r.get(kind, 0.0) for r in rounds[name]]
             floor_still = [r.get(kind, 0.0) for r in rounds["still"]]
-            floor_blink = [r.get(kind, 0.0) for r in rounds["blink"]]
+            floor_blink = [r.get(kind, 0.0) for r in rounds[floor]]
             result = (f"{spread(ratios, 'x') if ratios else 'no floor'}; "
-                      f"game {statistics.median(absolute):.3f} %, blink "
+                      f"game {statistics.median(absolute):.3f} %, {floor} "
                       f"{statistics.median(floor_blink):.3f} %, still "
                       f"{statistics.median(floor_still):.3f} % (medians)")
-            what = (f"CPU at the letter prompt / blinking floor, {label}: "
+            what = (f"CPU at the letter prompt / {floor}ing floor, {label}: "
                     f"{kind} ({len(rounds[name])} rounds)")
-            if limit is None or name != "game":
+            if limit is None or name != "game" or floor != "blink":
                 rows.append((what, result, goal if limit else "-", "-"))
             else:
                 middle = statistics.median(ratios) if ratios else \
