@@ -16,7 +16,10 @@ Enter, letters, Esc) is played key by key:
   replay's sentences for it (pelomir.said());
 - every sentence of the replay's report ("spoken", as heard) was handed
   by Orca to speech (its debug output), in order, and reached
-  speech-dispatcher's voice.
+  speech-dispatcher's voice;
+- then, on the page loaded afresh, each of the 25 letters of the Slovene
+  alphabet reaches the game: typed through Orca as an own word (F2, the
+  letters, Enter), they make a round of 25 hidden letters.
 
 Skips (77) only when a piece of the desk cannot start at all.
 
@@ -33,7 +36,7 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 from reader_desk import DeskFailure, DeskMissing, ReaderDesk  # noqa: E402
 from web_engine import (ENGINES, TestFailure, open_browser,  # noqa: E402
                         report_failure)
-from web_page import ONE_WORD, run_replay  # noqa: E402
+from web_page import ONE_WORD, TYPED, run_replay  # noqa: E402
 from web_reader import steps_of  # noqa: E402
 from web_site import Site  # noqa: E402
 
@@ -51,6 +54,13 @@ BAR_BUTTONS = ["Tipkovnica", "Zvok", "Celozaslonski način", "Pošlji besedo",
                "Uvozi BESEDE.TXT", "Izvozi BESEDE.TXT"]
 # Down presses at most to read the page through.
 PAGE_LINES = 30
+# Every letter a Slovene player types; Orca's browse mode takes most of
+# them for its own commands.
+ALPHABET = "abcčdefghijklmnoprsštuvzž"
+# What the page says of a hidden letter, and how a round's first sentence
+# begins.
+HIDDEN = "prazno"
+NEW_WORD = "Nova beseda, "
 BUTTONS_UNTOUCHED = """
     const get = (id) => document.getElementById(id);
     return {keyboard: get('keys').getAttribute('aria-pressed'),
@@ -221,6 +231,39 @@ def play_with_orca(browser, desk, site, one_word, steps, every):
     say(f"speech-dispatcher's voice got all {len(every)} sentences in order")
     for line in every[-2:]:
         say(f"  ... {line}")
+    every_letter(browser, desk, site)
+
+
+def every_letter(browser, desk, site):
+    """The whole alphabet through Orca into the own-word field: the next
+    round has as many hidden letters as were typed."""
+    browser.open(f"{site.origin}/index.html")
+    browser.wait_until("return !document.getElementById('prompt').hidden",
+                       "the start prompt")
+    check_load(browser, desk)
+    start_game(browser, desk)
+    browser.wait_until("return pelomir.said().length > 0",
+                       "the round's first sentence")
+    before = browser.script("return pelomir.said().length")
+    desk.key("F2")
+    browser.wait_until(f"return pelomir.said().length > {before}",
+                       "the own-word entry's sentence")
+    before = browser.script("return pelomir.said().length")
+    for letter in ALPHABET:
+        desk.key(letter)
+        time.sleep(TYPED)
+    desk.key("Enter")
+    script = ("return pelomir.said().slice(%d).map((s) => s.sentence)"
+              ".filter((s) => s.startsWith(%r))" % (before, NEW_WORD))
+    browser.wait_until(script + ".length > 0", "the own word's round")
+    sentence = browser.script(script)[0]
+    hidden = len(re.findall(rf"\b{HIDDEN}\b", sentence, re.IGNORECASE))
+    if hidden != len(ALPHABET):
+        fail(f"of the {len(ALPHABET)} letters typed through Orca the game "
+             f"got {hidden}: {sentence!r}; Orca said "
+             f"{desk.orca_said()[-len(ALPHABET) - 4:]}")
+    say(f"all {len(ALPHABET)} letters of the alphabet reached the game "
+        "through Orca")
 
 
 def check_orca(desk, every):
