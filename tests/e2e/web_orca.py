@@ -52,8 +52,10 @@ BROWSE_MODE = "Insert+a"
 # The bar's buttons as Orca names them, each the start of a line it reads.
 BAR_BUTTONS = ["Tipkovnica", "Zvok", "Celozaslonski način", "Pošlji besedo",
                "Uvozi BESEDE.TXT", "Izvozi BESEDE.TXT"]
-# Down presses at most to read the page through.
+# Down presses at most to read the page through, and the seconds after
+# one in which Orca says nothing at the page's end.
 PAGE_LINES = 30
+LINE_SECONDS = 8
 # Every letter a Slovene player types; Orca's browse mode takes most of
 # them for its own commands.
 ALPHABET = "abcčdefghijklmnoprsštuvzž"
@@ -119,31 +121,41 @@ def check_load(browser, desk):
     say("after Orca presented the page the focus is on the game's area")
 
 
+def spoken_after(desk, count, seconds):
+    """Waits up to `seconds` for speech-dispatcher's voice to get more
+    than `count` texts (it writes each at once; Orca's debug output comes
+    in blocks), then until Orca is done: the texts after the first
+    `count`, or [] when nothing came."""
+    deadline = time.monotonic() + seconds
+    while len(desk.voice_said()) <= count:
+        if time.monotonic() > deadline:
+            return []
+        time.sleep(0.1)
+    desk.quiet(0.5)
+    return desk.voice_said()[count:]
+
+
 def read_through(browser, desk):
     """The page as fresh (its status line empty) read line by line in
     browse mode, as a reader's user looks round it before a game: what
-    Orca said from the first line to the last."""
+    the voice got from the first line to the last."""
     status = browser.script("return document.getElementById('status')"
                             ".textContent")
     if status:
         fail(f"the page opens with a status line to read: {status!r}")
-    before = len(desk.orca_said())
-    desk.key(BROWSE_MODE)
-    desk.quiet(1.0)
-    desk.key("ctrl+Home")
-    desk.quiet(1.0)
     read = []
-    for _ in range(PAGE_LINES):
-        desk.key("Down")
-        desk.quiet(0.7)
-        now = desk.orca_said()[before:]
-        if now == read:
+    for key in [BROWSE_MODE, "ctrl+Home"] + ["Down"] * PAGE_LINES:
+        before = len(desk.voice_said())
+        desk.key(key)
+        line = spoken_after(desk, before, LINE_SECONDS)
+        if key == "Down" and not line:
             break  # the end of the page: Down says nothing more
-        read = now
+        read += line
     # Back to focus mode, as the user who looked round: Orca keeps the
     # mode its user chose, also on the next page.
+    before = len(desk.voice_said())
     desk.key(BROWSE_MODE)
-    desk.quiet(1.0)
+    spoken_after(desk, before, LINE_SECONDS)
     missing = [name for name in BAR_BUTTONS
                if not any(line.startswith(name) for line in read)]
     if missing:
@@ -153,7 +165,7 @@ def read_through(browser, desk):
     if empty:
         fail(f"reading the page through Orca read an empty status line: "
              f"{read}")
-    say(f"read through in browse mode, Orca said {read[1:]}: the bar's "
+    say(f"read through in browse mode, Orca said {read}: the bar's "
         "buttons, no empty status")
 
 
