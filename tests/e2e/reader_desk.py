@@ -16,9 +16,10 @@ the browser and may keep it.
                                 debug output is written in blocks: all of
                                 it is there once the desk is closed)
 
-ReaderDesk raises DeskMissing when a piece cannot start at all (a program
-not installed, an X server that will not come up): the test then skips
-and says which.
+ReaderDesk raises DeskMissing when the X server is not installed or will
+not come up, or another Orca of the same user runs on: the test then
+skips and says which. Any other program of the desk missing is a
+DeskFailure, as tools/setup.sh --tests installs them all.
 """
 
 import os
@@ -95,11 +96,13 @@ class ReaderDesk:
     def __init__(self, work):
         for name, path in PROGRAMS.items():
             if not os.access(path, os.X_OK):
-                raise DeskMissing(f"{name} is not installed ({path}; "
-                                  "tools/setup.sh --tests installs it)")
+                error = DeskMissing if name == "Xvfb" else DeskFailure
+                raise error(f"{name} is not installed ({path}; "
+                            "tools/setup.sh --tests installs it)")
         if not os.access(GENERIC_MODULE, os.X_OK):
-            raise DeskMissing(f"speech-dispatcher's {GENERIC_MODULE} is "
-                              "not installed")
+            raise DeskFailure(f"speech-dispatcher's {GENERIC_MODULE} is "
+                              "not installed (tools/setup.sh --tests "
+                              "installs it)")
         self.work = Path(work)
         self.processes = []
         self.home = self.work / "home"

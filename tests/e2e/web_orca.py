@@ -21,7 +21,8 @@ Enter, letters, Esc) is played key by key:
   alphabet reaches the game: typed through Orca as an own word (F2, the
   letters, Enter), they make a round of 25 hidden letters.
 
-Skips (77) only when a piece of the desk cannot start at all.
+Skips (77) only when the desk's X server cannot start, or another Orca
+of the same user is running; a missing Orca or speech-dispatcher fails.
 
 Usage: web_orca.py [--engine chromium|firefox] SITE_DIR PELOMIR_REPLAY
                    WORK_DIR
@@ -316,6 +317,10 @@ def main(argv):
     except DeskMissing as missing:
         print(f"SKIP: {missing}")
         return SKIP
+    except DeskFailure as failure:
+        print(f"FAIL: the screen reader's desktop: {failure}",
+              file=sys.stderr)
+        return 1
     site = Site(site_dir)
     try:
         with desk:
