@@ -5,7 +5,8 @@
 # against the replay tool (web_page.py). ENGINE is chromium (the default:
 # Selenium and chromedriver) or firefox (firefox-esr over its own WebDriver
 # BiDi, with a private PulseAudio so its Web Audio has a sound card to run
-# on). Skips (exit 77) only when the engine's browser is not installed; a
+# on) or webkit (WebKitGTK through WebKitWebDriver, on an Xvfb of its
+# own). Skips (exit 77) only when the engine's browser is not installed; a
 # missing Emscripten, Python module or sound server is a failure, since
 # tools/setup.sh installs them. SCRIPT is the test played on the page
 # (web_page.py unless given, e.g. web_link.py).
@@ -90,6 +91,10 @@ if [ "$engine" = firefox ]; then
     sleep 0.1
   done
   $started || fail "PulseAudio did not start: $(cat "$pulse_dir/log" 2>/dev/null)"
+fi
+
+if [ "$engine" = webkit ]; then
+  start_display
 fi
 
 PYTHONDONTWRITEBYTECODE=1 "$python" "$here/$script" --engine "$engine" \
