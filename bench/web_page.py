@@ -7,17 +7,27 @@ prompt (F2 and the own-word field). On an emulated phone (390x844 at 3
 device pixels a CSS pixel, touch): load to the start prompt cold (and from
 the service worker's cache when the site has a worker that took the page
 over), and tap to canvas on the on-screen keyboard. Then the CPU of all
-of Chromium's processes at the waiting letter prompt beside two floor
-pages measured in the same run (bench/web_floor: a still black canvas,
-and one that blinks the question mark's area at the game's rhythm), in
-three rounds, as ratios to the blinking floor with their min/median/max.
+of Chromium's processes (their threads' run time, schedstat) at the
+waiting letter prompt beside two floor pages measured in the same run
+(bench/web_floor: a still black canvas, and one that blinks the question
+mark's area at the game's rhythm), in a Chromium started as plainly as
+chromedriver's user would, in three rounds, as ratios to the blinking
+floor with their min/median/max: 20 s at once after the start key and
+one letter, and 20 s more once the letter's sound has settled. Beside
+them the same 20 s against a third floor that blinks and, on a key,
+plays the very notes the game played for the letter (sound.html): what
+Chromium itself spends on a tab that sounds and falls silent, whatever
+page makes the sound. The machine may be shared: the rounds and their
+spread say how steady it was.
 
 Usage: web_page.py SITE_DIR WORK_DIR [--rounds N] [--cpu-seconds S]
+                   [--cpu-only]
 Exit status: 0 every goal met, 1 a goal missed, 2 a measurement failed.
 """
 
 import argparse
 import gzip
+import json
 import os
 import shutil
 import statistics
@@ -39,11 +49,23 @@ STARTS = 10
 CPU_SECONDS = 30.0
 PHONE_LOADS = 10
 ROUNDS = 3
-ROUND_CPU_SECONDS = 15.0
-# After the start key: the start-up tune has played and the audio
-# context has been suspended (page.js, QUIET_MS) well before this.
-SETTLE_SECONDS = 4.0
+ROUND_CPU_SECONDS = 20.0
+# The letter after the start key; the game answers it with a sound.
+IDLE_LETTER = "b"
+# After that letter a second measurement waits this long first: the
+# letter's sound is over and so is what Chromium's browser process does
+# once a tab's sound stops (a few seconds of drawing of its own).
+SOUND_SETTLED_SECONDS = 8.0
+# A freshly started Chromium does work of its own for its first half
+# minute or so (its profile's databases): the rounds begin after it.
+WARM_UP_SECONDS = 40.0
 FRAME_MS = 1000.0 / 60.0
+# The game's clock and its notes (machine.h): fast ticks of 2048 timer
+# inputs; a note's pitch is the timer's input over its divisor, and a
+# divisor of 36 or less is silence.
+TIMER_INPUT_HZ = 1193182.0
+FAST_TICK_SECONDS = 2048.0 / TIMER_INPUT_HZ
+SILENT_DIVISOR = 36
 WORDS = b"KRST\r\nTRSK\r\nSTRK\r\nRSKT\r\nSKRT\r\n"
 # Where a key's effect shows (x1, y1, x2, y2, ends included).
 OWN_FIELD = (303, 100, 607, 137)
@@ -59,6 +81,25 @@ def clock_ticks(pids):
         fields = open(f"/proc/{pid}/stat").read().rsplit(")", 1)[1].split()
         total += int(fields[11]) + int(fields[12])
     return total
+
+
+def run_nanoseconds(pid):
+    """Each of a process's threads with its nanoseconds on a CPU so far."""
+    threads = {}
+    for task in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{task}/schedstat") as stat:
+                threads[task] = int(stat.read().split()[0])
+        except (OSError, ValueError, IndexError):
+            pass  # a thread that has just ended
+    return threads
+
+
+def run_since(before, after):
+    """Nanoseconds the threads ran between two readings: a thread started
+    meanwhile counts whole, one that ended meanwhile loses its last slice
+    (its time leaves the process's list with it)."""
+    return sum(ns - before.get(task, 0) for task, ns in after.items())
 
 
 def prompt_shown(browser):
@@ -190,55 +231,113 @@ def chromium_processes(profile):
 
 
 def cpu_by_kind(profile, seconds):
-    """Percent of a core for each kind of process over `seconds`, and for
-    all together."""
-    hz = os.sysconf("SC_CLK_TCK")
+    """Percent of a core for each kind of process over `seconds` (the
+    threads' run time from /proc/PID/task/*/schedstat), and for all
+    together."""
     processes = chromium_processes(profile)
     before = {}
     for pid in processes:
         try:
-            before[pid] = clock_ticks([pid])
+            before[pid] = run_nanoseconds(pid)
         except OSError:
             pass
     began = time.monotonic()
     time.sleep(seconds)
     elapsed = time.monotonic() - began
     shares = {}
-    for pid, ticks in before.items():
+    for pid, used_before in before.items():
         try:
-            used = clock_ticks([pid]) - ticks
+            used = run_since(used_before, run_nanoseconds(pid))
         except OSError:
-            continue  # gone: its last ticks are lost, a few at most
+            continue  # gone: its last slice is lost, a few at most
         kind = processes[pid]
-        shares[kind] = shares.get(kind, 0.0) + 100.0 * used / hz / elapsed
+        shares[kind] = shares.get(kind, 0.0) + 100.0 * used / 1e9 / elapsed
     shares["all"] = sum(shares.values())
     return shares
 
 
+def floor_notes(notes):
+    """The game's notes (pelomir.notes()) as sound.html takes them:
+    [hertz, seconds of tone, seconds of silence after it], a silent
+    note's time added to the silence before it."""
+    played = []
+    for note in notes:
+        tone = note["tone"] * FAST_TICK_SECONDS
+        gap = note["gap"] * FAST_TICK_SECONDS
+        if note["divisor"] <= SILENT_DIVISOR:
+            if played:
+                played[-1][2] += tone + gap
+            continue
+        played.append([TIMER_INPUT_HZ / note["divisor"], tone, gap])
+    return played
+
+
 def measure_cpu_rounds(site_dir, work, rounds, seconds):
     """The game at its waiting letter prompt and the two floor pages, one
-    after the other in each round, in one browser."""
+    after the other in each round, in one Chromium started as a user of
+    chromedriver would (--headless=new --no-sandbox
+    --window-size=1400,1100, nothing else but its profile): the game's
+    page loaded, one key to start it and one letter, then `seconds` at
+    once ("game"), and again after the letter's sound has settled
+    ("settled")."""
     floor_dir = work / "floor"
     shutil.copytree(FLOOR_PAGES, floor_dir, dirs_exist_ok=True)
     site = Site(site_dir)
     floor = Site(floor_dir)
-    browser = Browser(work / "cpu-profile")
-    results = {"still": [], "blink": [], "game": []}
+    browser = Browser(work / "cpu-profile", plain=True)
+    results = {"still": [], "blink": [], "game": [], "sound": [],
+               "settled": [], "muted": []}
+    letter_notes = []
     try:
+        browser.open(f"{floor.origin}/still.html")
+        time.sleep(WARM_UP_SECONDS)
         for round_number in range(rounds):
-            for name in ["still", "blink", "game"]:
-                if name == "game":
+            for name in ["still", "blink", "game", "sound", "settled",
+                         "muted"]:
+                if name == "sound":
+                    # The letter's notes on the blinking floor, loaded
+                    # afresh: the start key opens its audio context and
+                    # the letter plays them.
+                    browser.open("about:blank")
+                    browser.open(f"{floor.origin}/sound.html#" + json.dumps(
+                        floor_notes(letter_notes), separators=(",", ":")))
+                    browser.key("x")
+                    browser.wait_until(
+                        "return floorSound().state === 'running'",
+                        "the floor's audio context")
+                    browser.key(IDLE_LETTER)
+                elif name in ("game", "settled", "muted"):
+                    browser.open(f"{site.origin}/index.html")
+                    # The sound switch, as the page remembers it.
+                    browser.script(
+                        "localStorage.setItem('pelomir.sound', "
+                        f"'{'off' if name == 'muted' else 'on'}')")
                     browser.open(f"{site.origin}/index.html")
                     prompt_shown(browser)
                     browser.key("x")
                     browser.wait_until(
-                        "return pelomir.timings().firstPicture > 0",
-                        "the first picture")
+                        "return pelomir.said().length > 0",
+                        "the round's first sentence")
+                    before = browser.script("return pelomir.said().length")
+                    notes_before = browser.script(
+                        "return pelomir.notes().length")
+                    browser.key(IDLE_LETTER)
+                    browser.wait_until(
+                        f"return pelomir.said().length > {before}",
+                        "the letter's sentence")
+                    if name == "settled":
+                        time.sleep(SOUND_SETTLED_SECONDS)
                 else:
                     browser.open(f"{floor.origin}/{name}.html")
-                time.sleep(SETTLE_SECONDS)
                 shares = cpu_by_kind(browser.profile, seconds)
                 if name == "game":
+                    letter_notes = browser.script(
+                        "return pelomir.notes()")[notes_before:]
+                if name == "sound":
+                    shares["audio"] = browser.script(
+                        "const f = floorSound(); "
+                        "return `${f.state}, ${f.played} notes played`")
+                elif name != "still" and name != "blink":
                     shares["audio"] = browser.script(
                         "return pelomir.audioState()")
                 results[name].append(shares)
@@ -320,6 +419,49 @@ def gzipped(path):
     return len(gzip.compress(path.read_bytes(), compresslevel=9))
 
 
+def cpu_rows(rounds, row, rows):
+    """The CPU rounds' rows: `row` adds one with a goal, `rows` takes
+    the rest."""
+    # CPU at the waiting letter prompt against the blinking floor, round
+    # by round; the renderer below it, all processes together at most it
+    # (the median of the rounds). Right after the letter Chromium's
+    # browser process still works on the sound that has just stopped (it
+    # draws for a few seconds once a tab falls silent): the figures once
+    # that has settled, and with the sound off, are shown beside.
+    for name, label, floor in [
+            ("game", "just after the letter", "blink"),
+            ("settled", "the letter's sound settled", "blink"),
+            ("muted", "just after the letter, muted", "blink"),
+            ("game", "just after the letter, against the floor that "
+             "plays its notes", "sound")]:
+        for kind, goal, limit, strict in [("all", "<= 1.0x median", 1.0,
+                                           False),
+                                          ("renderer", "< 1.0x median", 1.0,
+                                           True),
+                                          ("gpu-process", "-", None, False),
+                                          ("browser", "-", None, False)]:
+            ratios = []
+            for game, blink in zip(rounds[name], rounds[floor]):
+                if blink.get(kind, 0.0) > 0:
+                    ratios.append(game.get(kind, 0.0) / blink[kind])
+            absolute = [r.get(kind, 0.0) for r in rounds[name]]
+            floor_still = [r.get(kind, 0.0) for r in rounds["still"]]
+            floor_blink = [r.get(kind, 0.0) for r in rounds[floor]]
+            result = (f"{spread(ratios, 'x') if ratios else 'no floor'}; "
+                      f"game {statistics.median(absolute):.3f} %, {floor} "
+                      f"{statistics.median(floor_blink):.3f} %, still "
+                      f"{statistics.median(floor_still):.3f} % (medians)")
+            what = (f"CPU at the letter prompt / {floor}ing floor, {label}: "
+                    f"{kind} ({len(rounds[name])} rounds)")
+            if limit is None or name != "game" or floor != "blink":
+                rows.append((what, result, goal if limit else "-", "-"))
+            else:
+                middle = statistics.median(ratios) if ratios else \
+                    float("inf")
+                row(what, result, goal,
+                    middle < limit if strict else middle <= limit)
+
+
 def main(argv):
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("site_dir", type=Path)
@@ -327,8 +469,12 @@ def main(argv):
     parser.add_argument("--rounds", type=int, default=ROUNDS)
     parser.add_argument("--cpu-seconds", type=float,
                         default=ROUND_CPU_SECONDS)
+    parser.add_argument("--cpu-only", action="store_true",
+                        help="only the CPU rounds beside the floor pages")
     args = parser.parse_args(argv[1:])
     site_dir, work = args.site_dir, args.work
+    if args.cpu_only:
+        return cpu_only(site_dir, work, args)
     try:
         loads, starts, cpu, keys, renderers = measure(site_dir, work)
         cold, worker, taps = measure_phone(site_dir, work)
@@ -379,41 +525,41 @@ def main(argv):
     row(f"phone: tap to canvas, F2 and own word ({len(taps)})",
         spread(taps, " ms"), f"<= {FRAME_MS:.1f} ms",
         max(taps) <= FRAME_MS)
-    # CPU at the waiting letter prompt against the blinking floor, round
-    # by round; the renderer below it, all processes together at most it.
-    for kind, goal, limit, strict in [("all", "<= 1.0x", 1.0, False),
-                                      ("renderer", "< 1.0x", 1.0, True),
-                                      ("gpu-process", "-", None, False),
-                                      ("browser", "-", None, False)]:
-        ratios = []
-        for game, blink in zip(rounds["game"], rounds["blink"]):
-            if blink.get(kind, 0.0) > 0:
-                ratios.append(game.get(kind, 0.0) / blink[kind])
-        absolute = [r.get(kind, 0.0) for r in rounds["game"]]
-        floor_still = [r.get(kind, 0.0) for r in rounds["still"]]
-        floor_blink = [r.get(kind, 0.0) for r in rounds["blink"]]
-        result = (f"{spread(ratios, 'x') if ratios else 'no floor'}; game "
-                  f"{statistics.median(absolute):.3f} %, blink "
-                  f"{statistics.median(floor_blink):.3f} %, still "
-                  f"{statistics.median(floor_still):.3f} % (medians)")
-        what = (f"CPU at the letter prompt / blinking floor: {kind}"
-                f" ({len(rounds['game'])} rounds)")
-        if limit is None:
-            rows.append((what, result, goal, "-"))
-        else:
-            worst = max(ratios) if ratios else float("inf")
-            row(what, result, goal,
-                worst < limit if strict else worst <= limit)
+    cpu_rows(rounds, row, rows)
+    return print_table(f"Pelomir web edition in headless Chromium "
+                       f"({len(renderers)} renderer process)", rows, missed)
+
+
+def print_table(title, rows, missed):
     heads = ("measurement", "result", "goal", "met")
     widths = [max(len(r[i]) for r in rows + [heads]) for i in range(4)]
-    print("Pelomir web edition in headless Chromium "
-          f"({len(renderers)} renderer process)")
+    print(title)
     for cells in [heads] + rows:
         print("  ".join(c.ljust(w) for c, w in zip(cells, widths)).rstrip())
     if missed:
         print("missed: " + "; ".join(missed))
         return 1
     return 0
+
+
+def cpu_only(site_dir, work, args):
+    try:
+        rounds = measure_cpu_rounds(site_dir, work, args.rounds,
+                                    args.cpu_seconds)
+    except (TestFailure, OSError) as failure:
+        print(f"bench: {failure}", file=sys.stderr)
+        return 2
+    rows = []
+    missed = []
+
+    def row(what, result, goal, met):
+        rows.append((what, result, goal, "yes" if met else "NO"))
+        if not met:
+            missed.append(what)
+
+    cpu_rows(rounds, row, rows)
+    return print_table("Pelomir web edition in headless Chromium: CPU at "
+                       "the waiting letter prompt", rows, missed)
 
 
 if __name__ == "__main__":

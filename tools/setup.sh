@@ -32,7 +32,10 @@ play_packages=(
 # helper for a user without user namespaces of their own), headless
 # Firefox (WebDriver BiDi over a WebSocket) and WebKitGTK's WebDriver
 # (under Xvfb) for the web page, Node.js's npm for the page's audit tools,
-# and stress-ng for the suite under load (tools/stress_suite.sh).
+# stress-ng for the suite under load (tools/stress_suite.sh), and the Orca
+# screen reader with its D-Bus and accessibility buses and
+# speech-dispatcher's generic voice and the sound library's null output,
+# for playing the page by keys through a real screen reader.
 test_packages=(
   nlohmann-json3-dev
   libgtest-dev googletest libbenchmark-dev
@@ -53,6 +56,8 @@ test_packages=(
   emscripten chromium chromium-sandbox chromium-driver python3-selenium
   firefox-esr python3-websocket webkit2gtk-driver
   stress-ng
+  orca at-spi2-core dbus-daemon
+  speech-dispatcher-audio-plugins libao4
 )
 
 tests=false

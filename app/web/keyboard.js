@@ -126,12 +126,12 @@ var Keyboard = (function () {
     onChange = changed;
     build();
     showToggle();
-    // Clicked with a pointer the switch lets the focus go, worked from the
-    // keyboard it keeps it.
+    // Clicked with a pointer the switch gives the focus to the game's area,
+    // worked from the keyboard it keeps it.
     toggle.addEventListener('click', (event) => {
       setShown(!shown());
       if (event.detail > 0) {
-        toggle.blur();
+        document.getElementById('stage').focus({preventScroll: true});
       }
     });
     if (coarse !== null && coarse.addEventListener) {

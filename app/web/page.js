@@ -249,6 +249,11 @@ var Page = (function () {
       startWaiter = () => {
         startWaiter = null;
         started = true;
+        // "Nova igra" had the focus; the keys are the game's now.
+        if (document.activeElement === newGame ||
+            document.activeElement === document.body) {
+          keysToGame();
+        }
         prompt.hidden = true;
         newGame.hidden = true;
         errorLine.hidden = true;
@@ -327,16 +332,19 @@ var Page = (function () {
   // A button or field with the focus (reached with Tab) has the keys:
   // Enter and Space work it, Tab goes on to the next, and none reaches the
   // game or starts one. Esc, or a click on the picture, gives the keys
-  // back to the game: the focus goes to the page itself (its body takes
-  // it, tabindex -1), so that in every browser the next Tab starts again
-  // at the first button.
+  // back to the game: the focus goes to the game's area, which tells a
+  // screen reader that it takes the keys itself (role "application"), so
+  // that the reader passes every letter, F2, Enter and Esc on rather than
+  // taking them for its own commands. The area is out of the Tab order
+  // (tabindex -1) and comes first, so the next Tab starts again at the
+  // first button.
   function onControl(event) {
     return event.target instanceof Element &&
            event.target.matches('button, input');
   }
 
   function keysToGame() {
-    document.body.focus({preventScroll: true});
+    stage.focus({preventScroll: true});
   }
 
   function keyDown(event) {
@@ -370,8 +378,8 @@ var Page = (function () {
 
   // --- Wiring ---------------------------------------------------------------
 
-  // A button clicked with a pointer keeps no focus: the keys are the
-  // game's. One worked from the keyboard (Enter or Space, after Tab, or a
+  // A button clicked with a pointer gives the focus back to the game's
+  // area: the keys are the game's. One worked from the keyboard (Enter or Space, after Tab, or a
   // screen reader's action, all clicks of no pointer) keeps it for its
   // user's next key; the full-screen button alone gives the keys to the
   // game, since the bar is out of sight in full screen.
@@ -381,7 +389,7 @@ var Page = (function () {
       if (button === fullscreenButton) {
         keysToGame();
       } else if (button !== newGame && event.detail > 0) {
-        button.blur();
+        keysToGame();
       }
     });
   }
@@ -417,6 +425,11 @@ var Page = (function () {
   });
   window.addEventListener('keydown', keyDown);
   showSound();
+  // The game's area has the keys from the start, before the page has
+  // finished loading: a screen reader then presents the page from there
+  // and hands on the start key, rather than reading the page through and
+  // leaving the focus on the last button it read.
+  keysToGame();
 
   Module['onRuntimeInitialized'] = () => {
     runtimeReady = true;

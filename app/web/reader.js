@@ -18,15 +18,20 @@ var Reader = (function () {
   }
 
   // A sentence that comes at once after the one before (a round's end
-  // after its last letter) joins it; any other takes the place of what
-  // the region held, so that a reader says only the news, and the same
-  // sentence again (a second repeat of a letter) is news again.
+  // after its last letter) joins it, at the end of the same line; any
+  // other takes the place of what the region held, so that a reader says
+  // only the news, and the same sentence again (a second repeat of a
+  // letter) is news again. A joining sentence is added to the line's text
+  // rather than as a line of its own: a reader gets the addition alone, or
+  // the whole line when both came at once, in their order either way (Orca
+  // speaks two lines added at once in either order).
   function tell(sentence, follows, label) {
-    const line = document.createElement('p');
-    line.textContent = sentence;
-    if (follows) {
-      region.appendChild(line);
+    const last = region.lastElementChild;
+    if (follows && last !== null && last.firstChild !== null) {
+      last.firstChild.appendData(' ' + sentence);
     } else {
+      const line = document.createElement('p');
+      line.textContent = sentence;
       region.replaceChildren(line);
     }
     if (said.length === SAID_KEPT) {

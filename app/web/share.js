@@ -223,7 +223,8 @@ var Share = (function () {
       if (focused !== null) {
         focused.blur();
       }
-      opener.blur();
+      // The game's area, which a screen reader hands the keys.
+      document.getElementById('stage').focus({preventScroll: true});
     } else {
       opener.focus();
     }

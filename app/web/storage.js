@@ -281,13 +281,14 @@ var WordStore = (function () {
     setTimeout(() => URL.revokeObjectURL(link.href), 10000);
   }
 
-  // A button clicked with a pointer keeps no focus: the keys are the
-  // game's. Worked from the keyboard (a click of no pointer) it keeps it.
+  // A button clicked with a pointer gives the focus to the game's area:
+  // the keys are the game's. Worked from the keyboard (a click of no
+  // pointer) it keeps it.
   function onClick(button, action) {
     button.addEventListener('click', (event) => {
       action();
       if (event.detail > 0) {
-        button.blur();
+        document.getElementById('stage').focus({preventScroll: true});
       }
     });
   }

@@ -60,8 +60,12 @@ def sandbox_problem():
             "unprivileged user namespaces")
 
 
-def flags(profile):
-    wanted = ["--headless", "--disable-gpu", "--disable-quic",
+def flags(profile, desktop=None):
+    """Chromium's flags: headless, or with `desktop` (an environment with
+    DISPLAY and the accessibility bus) a window on that desktop that
+    tells its screen reader everything."""
+    wanted = (["--force-renderer-accessibility"] if desktop else
+              ["--headless"]) + ["--disable-gpu", "--disable-quic",
               "--no-first-run", "--disable-background-networking",
               "--disable-component-update", "--disable-sync",
               f"--user-data-dir={profile}", "--window-size=1400,1100"]
@@ -73,12 +77,18 @@ def flags(profile):
 class Browser:
     partial_downloads = "*.crdownload"
 
-    def __init__(self, profile, downloads=None):
+    def __init__(self, profile, downloads=None, desktop=None, plain=False):
+        """With `plain`, Chromium as anyone would start it through
+        chromedriver (the benchmark's idle figures): --headless=new
+        --no-sandbox --window-size=1400,1100 and its profile, no more."""
         profile.mkdir(parents=True, exist_ok=True)
         self.profile = profile
         options = webdriver.ChromeOptions()
         options.binary_location = CHROMIUM
-        for flag in flags(profile):
+        chosen = flags(profile, desktop) if not plain else [
+            "--headless=new", "--no-sandbox", "--window-size=1400,1100",
+            f"--user-data-dir={profile}"]
+        for flag in chosen:
             options.add_argument(flag)
         options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
         if downloads is not None:
@@ -89,14 +99,18 @@ class Browser:
         problem = sandbox_problem()
         if problem is not None:
             raise TestFailure(problem)
-        self.driver = webdriver.Chrome(options=options,
-                                       service=Service(CHROMEDRIVER))
+        self.driver = webdriver.Chrome(
+            options=options, service=Service(CHROMEDRIVER, env=desktop))
         if downloads is not None:
             self.driver.execute_cdp_cmd("Page.setDownloadBehavior", {
                 "behavior": "allow", "downloadPath": str(downloads)})
 
     def open(self, url):
         self.driver.get(url)
+
+    def process_id(self):
+        """The browser's own process (its windows carry it)."""
+        return self.driver.capabilities["goog:processID"]
 
     def new_tab(self, url):
         """`url` in a tab of its own, as a link opened afresh; the tab

@@ -133,9 +133,11 @@ class Firefox:
     partial_downloads = "*.part"
 
     def __init__(self, profile, downloads=None, proxy=DEAD_PROXY,
-                 seconds=60):
+                 seconds=60, desktop=None):
         """`proxy` (host, port) takes every request but 127.0.0.1's; a
-        test may listen there to see that none comes."""
+        test may listen there to see that none comes. With `desktop` (an
+        environment with DISPLAY and the accessibility bus) the browser
+        opens a window there for its screen reader, not headless."""
         profile.mkdir(parents=True, exist_ok=True)
         self.profile = profile
         (profile / "user.js").write_text(
@@ -144,16 +146,22 @@ class Firefox:
         home.mkdir(exist_ok=True)
         # Without MOZ_REMOTE_SETTINGS_DEVTOOLS the browser keeps its own
         # settings server whatever services.settings.server says.
-        environment = dict(os.environ, HOME=str(home), MOZ_HEADLESS="1",
-                           MOZ_HEADLESS_WIDTH=str(WINDOW[0]),
-                           MOZ_HEADLESS_HEIGHT=str(WINDOW[1]),
-                           MOZ_CRASHREPORTER_DISABLE="1",
+        if desktop is None:
+            environment = dict(os.environ, MOZ_HEADLESS="1",
+                               MOZ_HEADLESS_WIDTH=str(WINDOW[0]),
+                               MOZ_HEADLESS_HEIGHT=str(WINDOW[1]))
+            environment.pop("DBUS_SESSION_BUS_ADDRESS", None)
+        else:
+            environment = dict(desktop)
+        environment.update(HOME=str(home), MOZ_CRASHREPORTER_DISABLE="1",
                            MOZ_CRASHREPORTER_NO_REPORT="1",
                            MOZ_REMOTE_SETTINGS_DEVTOOLS="1")
-        environment.pop("DBUS_SESSION_BUS_ADDRESS", None)
+        shown = [] if desktop is None else [
+            "--width", str(WINDOW[0]), "--height", str(WINDOW[1])]
         # Port 0: Firefox picks a free port and says which on stderr.
         self.process = subprocess.Popen(
-            [FIREFOX, "--headless", "--no-remote", "--new-instance",
+            [FIREFOX] + (["--headless"] if desktop is None else shown) +
+            ["--no-remote", "--new-instance",
              "--profile", str(profile), "--remote-debugging-port", "0",
              "about:blank"],
             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
@@ -365,6 +373,10 @@ class Firefox:
             except OSError:
                 pass
         return list(self.lines)
+
+    def process_id(self):
+        """The browser's own process (its windows carry it)."""
+        return self.process.pid
 
     def quit(self):
         if self.session is not None:

@@ -266,8 +266,11 @@ def check_dialog(browser, page):
     state = dialog_state(browser)
     if state["open"] or not state["prompt"]:
         fail(f"Esc did not close the dialog alone: {state}")
-    if state["inDialog"] or state["focus"] == "send":
-        fail(f"after a click and Esc the focus is on {state['focus']!r}")
+    # Opened by a click, the dialog gives the keys back to the game's
+    # area, where a screen reader hands them on.
+    if state["focus"] != "stage":
+        fail(f"after a click and Esc the focus is on {state['focus']!r}, "
+             "not the game's area")
     say("Esc closes the dialog; the game's start prompt is still there")
     return want
 

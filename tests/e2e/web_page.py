@@ -324,6 +324,11 @@ def play_game(browser, shots, report):
         else:
             expect_picture(browser, shots / f"{a}.png", b)
     expect_notes(browser.script("return pelomir.notes()"), report["tones"])
+    # Quiet, the game's audio context is suspended (a running one renders
+    # silence all the while), not closed: the next note resumes it.
+    browser.wait_until("return pelomir.audioState() === 'suspended'",
+                       "the audio context suspended once the game is quiet",
+                       seconds=10)
     browser.key("x")
     browser.wait_until("return !document.getElementById('new-game').hidden",
                        "the Nova igra button after the statistics")

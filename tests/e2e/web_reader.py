@@ -43,6 +43,9 @@ LABEL = "return document.getElementById('screen').getAttribute('aria-label')"
 FOCUS = """const e = document.activeElement;
            return e && e !== document.body ?
                (e.id || 'key ' + e.dataset.key) : null"""
+# The game's area: where the focus is whenever the keys are the game's (a
+# screen reader then hands them on).
+GAME_AREA = "stage"
 EMPTY_SCREEN = "Zaslon igre je prazen."
 
 
@@ -211,11 +214,18 @@ def check_region_element(browser):
         const r = document.getElementById('said');
         const box = r.getBoundingClientRect();
         const s = getComputedStyle(r);
+        const area = document.getElementById('stage');
         return {role: r.getAttribute('role'), live: r.getAttribute('aria-live'),
                 lang: r.lang, width: box.width, height: box.height,
                 display: s.display, visibility: s.visibility,
-                canvas: document.getElementById('screen').getAttribute('role')};
+                canvas: document.getElementById('screen').getAttribute('role'),
+                area: [area.getAttribute('role'),
+                       area.getAttribute('aria-label'), area.tabIndex]};
         """)
+    # The game's area tells a screen reader that it takes the keys.
+    if region["area"] != ["application", "Igra Pelomir", -1]:
+        fail(f"the game's area is not a named application out of the Tab "
+             f"order: {region['area']}")
     if region["role"] != "status" or region["live"] != "polite" or \
             region["lang"] != "sl" or region["canvas"] != "img":
         fail(f"the live region or the canvas is not marked so: {region}")
@@ -242,7 +252,8 @@ def play_told(browser, engine, steps, report):
             fail(f"after key {number} ({step['key']}) the page said "
                  f"{said[said_before:]}, the replay {step['spoken']}")
         region = browser.script(REGION)
-        want = step["spoken"] if step["spoken"] else region_before
+        # A key's sentences are one line, each joining the one before.
+        want = [" ".join(step["spoken"])] if step["spoken"] else region_before
         if region != want:
             fail(f"after key {number} ({step['key']}) the live region holds "
                  f"{region}, not {want}")
@@ -278,7 +289,7 @@ def tab_from_picture(browser, want):
     """A click on the picture, then Tab: the keys are the game's again,
     and Tab starts again at the page's first button."""
     browser.click("screen")
-    if focus(browser) is not None:
+    if focus(browser) != GAME_AREA:
         fail(f"a click on the picture left the focus on {focus(browser)}")
     tab_to(browser, want)
 
@@ -303,7 +314,7 @@ def keyboard_shown(browser):
 def check_prompt_keys(browser):
     """At the start prompt Tab reaches the buttons and starts nothing;
     Enter and Space work them, Esc leaves them, none starts the game."""
-    if focus(browser) is not None:
+    if focus(browser) != GAME_AREA:
         fail(f"the page opens with the focus on {focus(browser)}")
     tab_to(browser, "keys")
     if not at_prompt(browser):
@@ -325,7 +336,7 @@ def check_prompt_keys(browser):
     for want in ["fullscreen", "send", "import", "export"]:
         tab_to(browser, want)
     browser.key("Esc")
-    if focus(browser) is not None:
+    if focus(browser) != GAME_AREA:
         fail(f"Esc on a button left the focus on {focus(browser)}")
     if not at_prompt(browser):
         fail("a key on a button at the start prompt started the game")
@@ -408,14 +419,14 @@ def check_game_keys(browser, engine, downloads):
     expect_untouched(browser, before, "Tab, Enter, Space, Esc in the "
                      "dialog and a letter on the buttons")
     browser.key("Esc")
-    if focus(browser) is not None:
+    if focus(browser) != GAME_AREA:
         fail(f"Esc left the focus on {focus(browser)}")
     expect_untouched(browser, before, "Esc on a button")
     after = expect_letter(browser, before, "b", "Esc")
     # After Esc, Tab starts again at the first button.
     tab_to(browser, "keys")
     browser.click("screen")
-    if focus(browser) is not None:
+    if focus(browser) != GAME_AREA:
         fail(f"a click on the picture left the focus on {focus(browser)}")
     after = expect_letter(browser, after, "d", "a click on the picture")
     say("in a game: Tab, Enter and Space work the buttons and the dialog, "
@@ -433,7 +444,7 @@ def check_game_keys(browser, engine, downloads):
     browser.wait_until("return document.fullscreenElement && "
                        "document.fullscreenElement.id === 'stage'",
                        "full screen from Enter on its button")
-    if focus(browser) is not None:
+    if focus(browser) != GAME_AREA:
         fail(f"in full screen the focus stayed on {focus(browser)}")
     browser.key("Enter", alt=True)
     browser.wait_until("return document.fullscreenElement === null",
@@ -447,7 +458,7 @@ def check_game_keys(browser, engine, downloads):
     if not keyboard_shown(browser):
         fail("Enter on Tipkovnica did not show the keys in a game")
     browser.key("Esc")
-    if focus(browser) is not None:
+    if focus(browser) != GAME_AREA:
         fail(f"Esc left the focus on {focus(browser)}")
     tab_from_picture(browser, "key q")
     tab_to(browser, "key w")
