@@ -102,6 +102,13 @@ int playable_entry_count(std::string_view bytes) {
 
 void load_word_list(System& system, WordList& words) {
   words.notice.clear();
+  if (words.given_list) {
+    store_entries(words, *words.given_list);
+    words.from_file = false;
+    words.file_past_load_limit = false;
+    play_music(system, file_signal);
+    return;
+  }
   if (find_word_file(words.file_path) == WordFileKind::Ordinary) {
     const std::optional<WordFileContents> contents =
         read_word_file(words.file_path);
@@ -140,7 +147,7 @@ AddWordOutcome add_word(WordList& words, const std::string& word) {
   }
   // The file first: when it cannot be written the program ends with the
   // list as it was.
-  if (!words.file_past_load_limit) {
+  if (!words.file_past_load_limit && !words.given_list) {
     const std::span<const std::string> held =
         words.from_file
             ? std::span<const std::string>()
@@ -156,6 +163,40 @@ AddWordOutcome add_word(WordList& words, const std::string& word) {
   ++words.word_count;
   words.entries[static_cast<std::size_t>(words.word_count)] = word;
   return AddWordOutcome{AddWordOutcome::Added, words.word_count};
+}
+
+KeptWords keep_words_in_file(const std::string& path,
+                             std::span<const std::string> words) {
+  KeptWords kept;
+  std::vector<std::string> held;
+  if (find_word_file(path) == WordFileKind::Ordinary) {
+    if (std::optional<WordFileContents> contents = read_word_file(path)) {
+      held = std::move(contents->entries);
+    }
+  }
+  std::vector<std::string> builtin;
+  for (const std::string_view entry : builtin_words()) {
+    builtin.emplace_back(entry);
+  }
+  for (const std::string& word : words) {
+    if (std::find(held.begin(), held.end(), word) != held.end()) {
+      ++kept.present;
+      continue;
+    }
+    // A line past the entries a game reads would never be played.
+    if (held.size() >= static_cast<std::size_t>(word_file_load_limit)) {
+      ++kept.unwritable;
+      continue;
+    }
+    const AppendOutcome outcome = append_word_line(path, word, builtin);
+    if (outcome.kind == AppendOutcome::Written) {
+      ++kept.written;
+      held.push_back(word);
+    } else {
+      ++kept.unwritable;
+    }
+  }
+  return kept;
 }
 
 }  // namespace pelomir

@@ -36,6 +36,10 @@ struct WordList {
   // What the player should hear about the word file, for standard error
   // (lines ending in a line feed); "" when all is well.
   std::string notice;
+  // A list given at start (--words, a class's link), in the letter code:
+  // played instead of the word file, which is then neither read nor
+  // written, so that own words are played and not kept.
+  std::optional<std::vector<std::string>> given_list;
 };
 
 // Translates the caron letters of the 7-bit national variant and of code
@@ -71,9 +75,11 @@ std::vector<std::string> read_word_entries(std::string_view bytes);
 // refuses a file with none.
 int playable_entry_count(std::string_view bytes);
 
-// Fills the list from the word file when it exists, else from the built-in
-// list, and sounds the source's signal. Entries that can never be drawn,
-// and a file with no entry a round can be played on, go into `notice`.
+// Fills the list from the given list when there is one, else from the
+// word file when it exists, else from the built-in list, and sounds the
+// source's signal (a given list sounds as a file does). Entries that can never
+// be drawn, and a file with no entry a round can be played on, go into
+// `notice`.
 void load_word_list(System& system, WordList& words);
 
 struct AddWordOutcome {
@@ -84,6 +90,22 @@ struct AddWordOutcome {
 // as one CR LF line; a failure to write ends the program. A run on the
 // built-in list that creates the file writes the list's entries first, so
 // the next run plays what this one held.
+// With a given list the word joins the list and no file is written.
 AddWordOutcome add_word(WordList& words, const std::string& word);
+
+// What keeping a whole list in the word file did.
+struct KeptWords {
+  int written = 0;     // words appended
+  int present = 0;     // words the file held already
+  int unwritable = 0;  // words the file cannot take: its encoding has no
+                       // letter for them, or it is full
+};
+
+// Appends each of `words` (letter code) that the word file at `path` does
+// not hold yet, one line each as an own word is appended; a file that is
+// missing gets the built-in list first, so that nothing a game played
+// before is lost. A failure to write ends the program, the file put back.
+KeptWords keep_words_in_file(const std::string& path,
+                             std::span<const std::string> words);
 
 }  // namespace pelomir
