@@ -12,10 +12,12 @@ cd "$(dirname "$0")/.."
 
 # What the game needs to build: compiler, CMake, SDL2, libpng, zlib, the
 # console font it embeds, gettext's msgfmt for its message catalogues, and
-# the speech service's client library for --speak.
+# the speech service's client library for --speak, and libxml2 for KDE's
+# .kvtml word lists.
 play_packages=(
   build-essential cmake pkg-config
   libsdl2-dev libpng-dev zlib1g-dev console-data gettext libspeechd-dev
+  libxml2-dev
 )
 # What the tests add: the replay tool's JSON, GoogleTest and Google
 # Benchmark, clang for the fuzzers, a virtual X server with the tools that
@@ -25,7 +27,9 @@ play_packages=(
 # validators, the Debian package tools, the locales' sources that the
 # messages test makes a Slovene and a Turkish locale from, and Emscripten
 # with headless Chromium (Selenium) and headless Firefox (WebDriver BiDi
-# over a WebSocket) for the web page.
+# over a WebSocket) for the web page, with the QR code library the page
+# carries and zbar's reader that checks its codes; KDE's Slovene word
+# lists for --words.
 test_packages=(
   nlohmann-json3-dev
   libgtest-dev googletest libbenchmark-dev
@@ -39,6 +43,7 @@ test_packages=(
   locales
   emscripten chromium chromium-driver python3-selenium
   firefox-esr python3-websocket
+  node-qrcode-generator zbar-tools kdeedu-kvtml-data
 )
 
 tests=false
