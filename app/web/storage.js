@@ -172,6 +172,17 @@ var WordStore = (function () {
     return 0;
   }
 
+  // A change of the stored file made in the page (a class's list kept):
+  // under the site's lock, on the file as stored now, stored after.
+  // Resolves to what `task` returned, or null when the store refused it.
+  function changeStored(task) {
+    return locked('exclusive', async () => {
+      await refresh();
+      const done = task();
+      return (await store()) === null ? done : null;
+    });
+  }
+
   // --- Import and export ---------------------------------------------------
 
   // How many entries of these bytes a round can be played on, counted by
@@ -263,5 +274,6 @@ var WordStore = (function () {
     }
   });
 
-  return {mount, refreshForGame, beginChange, endChange, storeChange};
+  return {mount, refreshForGame, beginChange, endChange, storeChange,
+          changeStored};
 })();

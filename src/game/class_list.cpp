@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "game/link_code.h"
+#include "game/round_sentences.h"
 #include "machine/code_page.h"
 
 namespace pelomir {
@@ -129,6 +130,14 @@ std::string class_list_text(const ClassList& list) {
 
 std::string class_list_code(const ClassList& list) {
   return encode_link_code(class_list_text(list));
+}
+
+std::string class_list_result_line(std::string_view title, int rounds_played,
+                                   int words_guessed, double percent) {
+  return "Seznam \u00BB" + std::string(title) + "\u00AB: uganjene besede " +
+         std::to_string(words_guessed) + " od " +
+         std::to_string(rounds_played) + ", uspeh " +
+         percent_in_words(percent) + " %.";
 }
 
 std::string_view class_list_code_of_link(std::string_view link) {

@@ -67,6 +67,11 @@ std::string class_list_code(const ClassList& list);
 // nothing when the link is damaged or holds no list the game can play.
 std::optional<ClassList> class_list_from_code(std::string_view code);
 
+// The one line a player shares at a list game's statistics: the list's
+// title, the words guessed of the words played, and the rate.
+std::string class_list_result_line(std::string_view title, int rounds_played,
+                                   int words_guessed, double percent);
+
 // The part of a link that is the list's code: what follows "#seznam=" or a
 // leading "seznam="; the text itself when it has neither.
 std::string_view class_list_code_of_link(std::string_view link);

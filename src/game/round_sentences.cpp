@@ -147,19 +147,27 @@ std::string round_end_sentence(const RoundEnded& end) {
   return "";
 }
 
-// UGANIL SI 3 OD 4 BESED / TO JE 75 % USPEH, in ordinary spelling: the
-// decimal comma, and no trailing zero (12,5 where the screen has 12.50).
-std::string statistics_sentence(const StatisticsShown& shown) {
-  const long hundredths = std::lround(shown.percent * 100.0);
-  std::string percent = std::to_string(hundredths / 100);
+}  // namespace
+
+std::string percent_in_words(double percent) {
+  const long hundredths = std::lround(percent * 100.0);
+  std::string text = std::to_string(hundredths / 100);
   if (hundredths % 100 != 0) {
     const long fraction = hundredths % 100;
-    percent += ",";
-    percent += static_cast<char>('0' + fraction / 10);
+    text += ",";
+    text += static_cast<char>('0' + fraction / 10);
     if (fraction % 10 != 0) {
-      percent += static_cast<char>('0' + fraction % 10);
+      text += static_cast<char>('0' + fraction % 10);
     }
   }
+  return text;
+}
+
+namespace {
+
+// UGANIL SI 3 OD 4 BESED / TO JE 75 % USPEH, in ordinary spelling.
+std::string statistics_sentence(const StatisticsShown& shown) {
+  const std::string percent = percent_in_words(shown.percent);
   // After "od": 1 besede, 2 besed, 5 besed, 101 besede.
   const std::string_view words =
       plural_form(shown.rounds_played) == PluralForm::one ? "besede" : "besed";

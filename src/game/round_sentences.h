@@ -26,6 +26,10 @@ std::string counted(int count, std::string_view one, std::string_view two,
 // "presledek" for a blank, the letters as themselves ("K, prazno").
 std::string read_pattern(std::string_view pattern);
 
+// A rate as a sentence says it: the decimal comma, no trailing zero
+// (12,5 where the screen has 12.50).
+std::string percent_in_words(double percent);
+
 std::string sentence_of(const RoundEvent& event);
 
 // Whether `next` comes at once after `before`, with no key of the player

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "game/class_list_c.h"
 #include "game/link_code.h"
 
 namespace pelomir {
@@ -181,6 +182,39 @@ TEST(ClassList, ATitleIsNeededAndFits) {
     EXPECT_EQ(read_class_list(c.title, "PES").title_problem, c.problem)
         << c.title;
   }
+}
+
+// What the page gets: the code, then each refusal as numbers it names.
+TEST(ClassList, ThePageGetsTheCodeAndEachRefusalAsNumbers) {
+  char out[512];
+  EXPECT_EQ(pelomir_class_list_code("\xC5\xBDivali", "pes\nmi5a\nab\npes",
+                                    out, sizeof out),
+            PELOMIR_LIST_OK);
+  const std::string code = class_list_code(list_of("\xC5\xBDivali", {"PES"}));
+  EXPECT_EQ(std::string(out), code + "\n2\t1\t3\t53\n3\t1\t4\t2\n4\t2\t0\t0");
+  EXPECT_EQ(pelomir_class_list_from_code(("#seznam=" + code).c_str(), out,
+                                         sizeof out),
+            PELOMIR_LIST_OK);
+  EXPECT_EQ(std::string(out), "\xC5\xBDivali\nPES");
+  EXPECT_EQ(pelomir_class_list_from_code(code.substr(1).c_str(), out,
+                                         sizeof out),
+            PELOMIR_LIST_DAMAGED);
+  EXPECT_EQ(pelomir_class_list_code("", "pes", out, sizeof out),
+            PELOMIR_LIST_NO_TITLE);
+  EXPECT_EQ(pelomir_class_list_code("T", "ab", out, sizeof out),
+            PELOMIR_LIST_NO_WORD);
+  EXPECT_EQ(std::string(out), "\n1\t1\t4\t2");
+  EXPECT_EQ(pelomir_class_list_code("T", "pes", out, 4), PELOMIR_LIST_NO_ROOM);
+  EXPECT_EQ(pelomir_class_list_code(nullptr, nullptr, out, sizeof out),
+            PELOMIR_LIST_NO_TITLE);
+}
+
+TEST(ClassList, TheResultLineNamesTheListTheWordsAndTheRate) {
+  EXPECT_EQ(class_list_result_line("\xC5\xBDivali", 8, 5, 62.5),
+            "Seznam \xC2\xBB\xC5\xBDivali\xC2\xAB: uganjene besede 5 od 8, "
+            "uspeh 62,5 %.");
+  EXPECT_EQ(class_list_result_line("Sadje", 3, 1, 33.33),
+            "Seznam \xC2\xBBSadje\xC2\xAB: uganjene besede 1 od 3, uspeh 33,33 %.");
 }
 
 }  // namespace
