@@ -10,7 +10,7 @@
 #include <fstream>
 #include <string>
 
-#include "game/word_file.h"
+#include "words/word_file.h"
 
 namespace {
 

@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
   }
   std::fprintf(file,
                "// Made by tools/embed_charsets.cpp from the build machine's "
-               "iconv.\n#include \"game/charset_tables.h\"\n\n"
+               "iconv.\n#include \"words/charset_tables.h\"\n\n"
                "namespace pelomir {\n\n");
   const bool written =
       write_table(file, "latin2_upper_half", "ISO-8859-2") &&

@@ -15,7 +15,7 @@
 #include <cstring>
 #include <memory>
 
-#include "game/word_list.h"
+#include "words/word_list.h"
 #include "machine/messages.h"
 
 namespace pelomir {

@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <string_view>
 
-#include "game/given_word.h"
 #include "machine/machine.h"
 #include "machine/messages.h"
+#include "words/given_word.h"
 
 #ifndef PELOMIR_VERSION
 #error "PELOMIR_VERSION must be defined by the build"

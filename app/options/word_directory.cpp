@@ -13,8 +13,8 @@
 #include <cstring>
 #include <vector>
 
-#include "game/word_list.h"
 #include "machine/messages.h"
+#include "words/word_list.h"
 
 namespace pelomir {
 namespace {

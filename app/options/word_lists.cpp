@@ -15,10 +15,10 @@
 #include <fstream>
 #include <iterator>
 
-#include "game/class_list.h"
-#include "game/given_word.h"
-#include "game/word_file.h"
-#include "game/word_list.h"
+#include "words/class_list.h"
+#include "words/given_word.h"
+#include "words/word_file.h"
+#include "words/word_list.h"
 #include "machine/messages.h"
 #include "options/kvtml_file.h"
 

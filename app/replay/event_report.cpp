@@ -3,7 +3,7 @@
 // the README lists them in, so a reader can hold one against the other.
 #include "replay/event_report.h"
 
-#include "game/round_sentences.h"
+#include "telling/round_sentences.h"
 
 namespace pelomir {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <utility>
 
-#include "game/round_sentences.h"
+#include "telling/round_sentences.h"
 
 namespace pelomir {
 

@@ -26,17 +26,17 @@
 #include <variant>
 #include <vector>
 
-#include "game/class_list.h"
 #include "game/game.h"
-#include "game/given_word.h"
 #include "game/round_events.h"
-#include "game/round_label.h"
-#include "game/round_sentences.h"
-#include "game/word_file.h"
-#include "game/word_list.h"
 #include "platform/web/web_machine.h"
 #include "services/program_end.h"
 #include "services/system.h"
+#include "telling/round_label.h"
+#include "telling/round_sentences.h"
+#include "words/class_list.h"
+#include "words/given_word.h"
+#include "words/word_file.h"
+#include "words/word_list.h"
 
 // clang-format off
 EM_JS(void, page_tell, (const char* sentence, int follows, const char* label), {
@@ -70,10 +70,7 @@ class PageReader {
     try {
       const auto* shown = std::get_if<StatisticsShown>(&event);
       if (shown != nullptr && !list_title_.empty()) {
-        page_list_result(
-            class_list_result_line(list_title_, shown->rounds_played,
-                                   shown->words_guessed, shown->percent)
-                .c_str());
+        page_list_result(list_result_line(list_title_, *shown).c_str());
       }
       view_ = view_after(std::move(view_), event);
       const bool follows = before_ && follows_at_once(*before_, event);
@@ -113,9 +110,9 @@ const TabList* take_tab_list() {
     if (title_end == std::string::npos) {
       return nullptr;
     }
-    const pelomir::ListDraft draft = pelomir::read_class_list(
-        std::string_view(text).substr(0, title_end),
-        std::string_view(text).substr(title_end + 1));
+    const pelomir::ListDraft draft =
+        pelomir::read_class_list(std::string_view(text).substr(0, title_end),
+                                 std::string_view(text).substr(title_end + 1));
     if (draft.list.words.empty()) {
       return nullptr;
     }
@@ -159,9 +156,9 @@ void play_one_game(pelomir::WebMachine& machine) {
       add_played(game->played, word);
     }
   }
-  game->observer = [reader = PageReader{list != nullptr ? list->list.title
-                                                        : std::string()}](
-                       const RoundEvent& event) mutable { reader.hear(event); };
+  game->observer =
+      [reader = PageReader{list != nullptr ? list->list.title : std::string()}](
+          const RoundEvent& event) mutable { reader.hear(event); };
   // The page checked the word with the same rule; read here again, it
   // comes out in the letter code.
   if (const std::string given = machine.take_given_word(); !given.empty()) {
@@ -260,7 +257,8 @@ EMSCRIPTEN_KEEPALIVE int pelomir_keep_list_words(const char* lines) {
   std::string_view rest = lines == nullptr ? "" : lines;
   while (!rest.empty()) {
     const std::size_t end = std::min(rest.find('\n'), rest.size());
-    const pelomir::GivenWord word = pelomir::read_given_word(rest.substr(0, end));
+    const pelomir::GivenWord word =
+        pelomir::read_given_word(rest.substr(0, end));
     if (word.refusal == pelomir::WordRefusal::none) {
       words.push_back(word.word);
     }

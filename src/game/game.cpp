@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "draw/text.h"
+#include "game/load_words.h"
 #include "game/round.h"
 #include "game/round_layout.h"
 #include "game/statistics.h"

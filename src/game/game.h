@@ -11,7 +11,7 @@
 #include "game/round.h"
 #include "game/round_events.h"
 #include "game/round_state.h"
-#include "game/word_list.h"
+#include "words/word_list.h"
 
 namespace pelomir {
 

@@ -12,10 +12,10 @@
 #include "draw/caron.h"
 #include "draw/text.h"
 #include "game/game.h"
-#include "game/word_list.h"
 #include "machine/pc_keys.h"
 #include "services/keyboard.h"
 #include "services/system.h"
+#include "words/word_list.h"
 
 namespace pelomir {
 namespace {

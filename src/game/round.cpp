@@ -10,9 +10,9 @@
 #include "game/guesses.h"
 #include "game/own_word.h"
 #include "game/round_events.h"
-#include "game/word_file.h"
 #include "services/random.h"
 #include "services/system.h"
+#include "words/word_file.h"
 
 namespace pelomir {
 namespace {

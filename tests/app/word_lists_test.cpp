@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "game/class_list.h"
-#include "game/given_word.h"
+#include "words/class_list.h"
+#include "words/given_word.h"
 #include "options/kvtml_file.h"
 #include "replay/replay.h"
 #include "support/files.h"

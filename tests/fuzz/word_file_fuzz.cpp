@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "game/word_file_text.h"
-#include "game/word_list.h"
+#include "words/word_file_text.h"
+#include "words/word_list.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {

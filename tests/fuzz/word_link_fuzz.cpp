@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "game/link_code.h"
-#include "game/word_link.h"
+#include "words/link_code.h"
+#include "words/word_link.h"
 
 namespace {
 

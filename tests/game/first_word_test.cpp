@@ -10,10 +10,10 @@
 #include <string>
 #include <string_view>
 
-#include "game/given_word.h"
-#include "game/word_list.h"
 #include "replay/screenshot.h"
 #include "support/game_test_support.h"
+#include "words/given_word.h"
+#include "words/word_list.h"
 
 namespace pelomir {
 namespace {

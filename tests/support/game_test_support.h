@@ -12,13 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "game/word_list.h"
+#include "game/load_words.h"
 #include "machine/machine.h"
 #include "platform/virtual/virtual_machine.h"
 #include "replay/replay.h"
 #include "services/system.h"
 #include "support/files.h"
 #include "support/glyphs.h"
+#include "words/word_list.h"
 
 namespace pelomir {
 
