@@ -18,6 +18,8 @@ var ClassList = (function () {
   // A word file's words for the dialog: more than a list ever holds.
   const FILE_WORDS_BYTES = 65536;
   const OK = 0;
+  // Where "Shrani seznam" works on a copy of the stored file.
+  const SCRATCH = '/tmp/pelomir-list';
   // The game's reasons for a list (class_list_c.h: PELOMIR_LIST_*).
   const LIST_REASONS = {
     1: 'seznam potrebuje naslov',
@@ -198,15 +200,34 @@ var ClassList = (function () {
       return;
     }
     const list = current;
-    const written = await WordStore.changeStored(() => {
-      const text = list.words.join('\n');
-      const size = lengthBytesUTF8(text) + 1;
-      const pointer = Module['_malloc'](size);
+    const written = await WordStore.changeStored((before) => {
+      // The words go into a copy in memory, then back to the store.
+      const scratch = SCRATCH + '/BESEDE.TXT';
       try {
-        stringToUTF8(text, pointer, size);
-        return Module['_pelomir_keep_list_words'](pointer);
+        FS.mkdir(SCRATCH);
+      } catch (there) {
+        // Made by an earlier save.
+      }
+      try {
+        FS.unlink(scratch);
+      } catch (missing) {
+        // None left.
+      }
+      if (before !== null) {
+        FS.writeFile(scratch, before);
+      }
+      const text = list.words.join('\n');
+      const pointers = [scratch, text].map((value) => {
+        const size = lengthBytesUTF8(value) + 1;
+        const pointer = Module['_malloc'](size);
+        stringToUTF8(value, pointer, size);
+        return pointer;
+      });
+      try {
+        const result = Module['_pelomir_keep_list_words'](...pointers);
+        return {bytes: result > 0 ? FS.readFile(scratch) : null, result};
       } finally {
-        Module['_free'](pointer);
+        pointers.forEach((pointer) => Module['_free'](pointer));
       }
     });
     if (written === null) {
@@ -308,8 +329,7 @@ var ClassList = (function () {
                       .text.split('\n').length - 1;
     const left = lines.length - 1;
     tell('Povezava je pripravljena: ' + counted(words) + '.' +
-         (left > 0 ? ' Izpuščene vrstice so naštete spodaj.' : ''),
-         left > 0);
+         (left > 0 ? ' Izpuščene vrstice so naštete spodaj.' : ''));
     shareButton.hidden = typeof navigator.share !== 'function';
     showLink(true);
   }

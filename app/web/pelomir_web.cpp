@@ -249,10 +249,13 @@ EMSCRIPTEN_KEEPALIVE int pelomir_word_file_words(int size, char* out,
 }
 
 // "Shrani seznam": the list's words (UTF-8 capitals, one a line) that the
-// stored word file does not hold are appended to it as own words are; the
-// page holds the site's lock and stores the file after. Returns how many
-// were written, or -1 when the file could not be written (it is put back).
-EMSCRIPTEN_KEEPALIVE int pelomir_keep_list_words(const char* lines) {
+// word file at `path` does not hold are appended to it as own words are.
+// The page hands over a copy outside the browser's store (a sync of the
+// store would make the append wait, which a call from the page cannot),
+// holds the site's lock, and stores the file after. Returns how many were
+// written, or -1 when the file could not be written (it is put back).
+EMSCRIPTEN_KEEPALIVE int pelomir_keep_list_words(const char* path,
+                                                 const char* lines) {
   std::vector<std::string> words;
   std::string_view rest = lines == nullptr ? "" : lines;
   while (!rest.empty()) {
@@ -265,7 +268,8 @@ EMSCRIPTEN_KEEPALIVE int pelomir_keep_list_words(const char* lines) {
     rest.remove_prefix(std::min(end + 1, rest.size()));
   }
   try {
-    return pelomir::keep_words_in_file(pelomir::word_file_name, words).written;
+    return pelomir::keep_words_in_file(path == nullptr ? "" : path, words)
+        .written;
   } catch (const pelomir::ProgramEnded&) {
     return -1;
   }

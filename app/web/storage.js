@@ -174,12 +174,27 @@ var WordStore = (function () {
 
   // A change of the stored file made in the page (a class's list kept):
   // under the site's lock, on the file as stored now, stored after.
-  // Resolves to what `task` returned, or null when the store refused it.
+  // `task` gets the stored file's bytes (null for none) and returns
+  // {bytes, result}: the new bytes (null for no change) and what to
+  // resolve to; null when the store refused the change.
   function changeStored(task) {
     return locked('exclusive', async () => {
       await refresh();
-      const done = task();
-      return (await store()) === null ? done : null;
+      const before = storedWordFile();
+      const done = task(before);
+      if (done.bytes === null) {
+        return done.result;
+      }
+      FS.writeFile(WORD_FILE, done.bytes);
+      if (await store() === null) {
+        return done.result;
+      }
+      if (before === null) {
+        FS.unlink(WORD_FILE);
+      } else {
+        FS.writeFile(WORD_FILE, before);
+      }
+      return null;
     });
   }
 

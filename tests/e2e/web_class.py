@@ -1,0 +1,393 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
+"""A list for the class on the web page, in a headless browser (Chromium,
+or Firefox with --engine firefox), served from 127.0.0.1 with a one-word
+file imported:
+
+- the "Seznam za razred" dialog: each refused line named, the link with
+  the list's code (worked out here apart from the game), its QR code on
+  the page, taken as a screenshot, read by zbarimg as exactly that link,
+  "Kopiraj povezavo" and "Natisni";
+- a damaged list link: its message, and an ordinary game on the stored
+  words;
+- the link in a fresh tab: the fragment gone, the title and the size on
+  the status line, three rounds drawn only from the list, each word once,
+  the result line at the statistics and "Pošlji rezultat";
+- "Shrani seznam" adds the list's new words to the stored file once;
+  "Moje besede" goes back to the stored words;
+- in Chromium, a list game on a phone (a screenshot).
+
+Usage: web_class.py [--engine chromium|firefox] SITE_DIR PELOMIR_REPLAY
+                    WORK_DIR
+SCREENSHOTS=dir keeps the screenshots there (else WORK_DIR/screenshots).
+"""
+
+import base64
+import os
+import shutil
+import subprocess
+import sys
+import time
+from pathlib import Path
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from web_engine import (ENGINES, TestFailure, open_browser,  # noqa: E402
+                        report_failure)
+from web_page import (LETTER, ONE_WORD, WALK, export_word_file,  # noqa: E402
+                      start_game)
+from web_site import Site  # noqa: E402
+
+TITLE = "Živali"
+# What the teacher types: lines the dialog refuses among the words.
+TYPED = "mačka\npes\nmi5a\nab\n  pes \nžaba\n\nčmrlj\nšola\n"
+WORDS = ["MAČKA", "PES", "ŽABA", "ČMRLJ", "ŠOLA"]
+REFUSALS = [("Vrstica 3", "znak »5«"), ("Vrstica 4", "vsaj 3 znake"),
+            ("Vrstica 5", "je že na seznamu")]
+# The stored file after "Shrani seznam": the list's words behind MIZA, in
+# the file's own letter code and line ends.
+WORK = Path(".")
+SAVED = ONE_WORD + b"MAcKA\r\nPES\r\nzABA\r\ncMRLJ\r\nsOLA\r\n"
+ROUNDS = 3
+# KDE's fruits as Debian installs them, for the dialog's import.
+FRUITS = Path("/usr/share/apps/kvtml/sl/fruits.kvtml")
+
+
+def fail(message):
+    raise TestFailure(message)
+
+
+def say(text):
+    print(text, flush=True)
+
+
+def crc8(data):
+    """CRC-8 with the polynomial 0x07, starting from 0."""
+    crc = 0
+    for byte in data:
+        crc ^= byte
+        for _ in range(8):
+            crc = ((crc << 1) ^ 0x07) & 0xFF if crc & 0x80 else \
+                (crc << 1) & 0xFF
+    return crc
+
+
+def list_code(title, words):
+    """The list's code, written out here apart from the game's own: the
+    UTF-8 text, its check byte, each byte XORed with 0x5A, base64url
+    without padding."""
+    text = "\n".join([title] + words).encode("utf-8")
+    blurred = bytes(byte ^ 0x5A for byte in text + bytes([crc8(text)]))
+    return base64.urlsafe_b64encode(blurred).decode("ascii").rstrip("=")
+
+
+def page_state(browser):
+    return browser.script("""
+        const get = (id) => document.getElementById(id);
+        return {open: get('class-dialog').open,
+                reason: get('class-reason').textContent,
+                refusals: Array.from(get('class-refusals').children)
+                               .map((item) => item.textContent),
+                link: get('class-result').hidden ? null :
+                      get('class-link').value,
+                status: get('status').textContent,
+                note: get('list-note').hidden ? null :
+                      get('list-note').textContent,
+                save: !get('save-list').hidden,
+                own: !get('my-words').hidden,
+                result: get('list-result').hidden ? null :
+                        get('list-result').textContent,
+                send: !get('send-result').hidden,
+                list: ClassList.current(),
+                hash: location.hash};""")
+
+
+def check_dialog(browser, page, screenshots):
+    """The refusals, the link, its QR code read back, copy and print;
+    returns the link."""
+    browser.set_viewport(1280, 1000)
+    browser.click("class-list")
+    browser.wait_until("return document.getElementById('class-dialog').open",
+                       "the dialog to open")
+    # A .kvtml file through the browser's XML parser, a word file in code
+    # page 852 through the game's reader.
+    for path, title, first, count in [
+            (FRUITS, "Sadje", None, 23),
+            (WORK / "kozolec.txt", "", "KOZOLEC", 2)]:
+        browser.script("document.getElementById('class-title').value = '';"
+                       "document.getElementById('class-words').value = '';")
+        browser.upload("class-file", path)
+        browser.wait_until("return document.getElementById('class-words')"
+                           ".value !== ''", f"the words of {path.name}")
+        got = browser.script("return [document.getElementById('class-title')"
+                             ".value, document.getElementById('class-words')"
+                             ".value.split('\\n')];")
+        if got[0] != title or len(got[1]) != count or \
+                (first is not None and got[1][0] != first):
+            fail(f"{path.name} gave the title {got[0]!r} and {got[1]}")
+        if any(word != word.upper() for word in got[1][1:] if first):
+            fail(f"{path.name} gave words not in capitals: {got[1]}")
+    say("the dialog takes the words of a .kvtml file and of a word file")
+    browser.script("""
+        document.getElementById('class-title').value = arguments[0];
+        document.getElementById('class-words').value = arguments[1];""",
+                   TITLE, TYPED)
+    browser.click("class-make")
+    state = page_state(browser)
+    want = f"{page}#seznam={list_code(TITLE, WORDS)}"
+    if state["link"] != want:
+        fail(f"the dialog made {state['link']!r}, not {want!r}: {state}")
+    if len(state["refusals"]) != len(REFUSALS) or not all(
+            line.startswith(where) and why in line
+            for line, (where, why) in zip(state["refusals"], REFUSALS)):
+        fail(f"the refused lines are named as {state['refusals']}")
+    if "5 besed" not in state["reason"]:
+        fail(f"the dialog says {state['reason']!r}")
+    say(f"the dialog made {want}, naming {len(REFUSALS)} refused lines")
+
+    # The QR code as a screenshot shows it, read by zbar.
+    browser.script("document.getElementById('class-qr')"
+                   ".scrollIntoView({block: 'center'})")
+    shot = screenshots / "class_dialog_desktop.png"
+    browser.screenshot(shot)
+    read = subprocess.run(["zbarimg", "--raw", "-q", str(shot)],
+                          capture_output=True, timeout=60)
+    decoded = read.stdout.decode("utf-8", "replace").strip()
+    if read.returncode != 0 or decoded != want:
+        fail(f"zbarimg read {decoded!r} (status {read.returncode}) from the "
+             f"QR code, not {want!r}")
+    size = browser.script("const r = document.getElementById('class-qr')"
+                          ".getBoundingClientRect(); return [r.width, "
+                          "r.height];")
+    if min(size) < 400:
+        fail(f"the QR code is only {size} on a desktop")
+    say(f"the QR code ({size[0]:.0f} px) reads back as the link")
+
+    browser.script("""
+        window.copied = null;
+        navigator.clipboard.writeText = (text) => {
+          window.copied = text;
+          return Promise.resolve();
+        };
+        window.printed = 0;
+        window.print = () => { window.printed++; };""")
+    browser.click("class-copy")
+    browser.wait_until("return window.copied !== null", "the copy")
+    if browser.script("return window.copied") != want:
+        fail(f"the copy gave {browser.script('return window.copied')!r}")
+    browser.click("class-print")
+    printed = browser.script("""
+        return {times: window.printed,
+                title: document.getElementById('class-print-title')
+                           .textContent,
+                link: document.getElementById('class-print-link')
+                          .textContent};""")
+    if printed != {"times": 1, "title": TITLE, "link": want}:
+        fail(f"Natisni gave {printed}")
+    say("Kopiraj povezavo copies the link; Natisni prints title, code, link")
+    browser.key("Esc")
+    if page_state(browser)["open"]:
+        fail("Esc did not close the dialog")
+    browser.set_viewport(None)
+    return want
+
+
+def said(browser):
+    return [entry["sentence"] for entry in
+            browser.script("return window.pelomir.said()")]
+
+
+def play_rounds(browser, count):
+    """Loses `count` rounds with signs no word holds; returns the words."""
+    words = []
+    for number in range(count):
+        browser.wait_until(
+            "return window.pelomir.said().some((s) => "
+            "s.sentence.startsWith('Nova beseda'))",
+            f"round {number + 1}", 20)
+        for sign in "12345678":
+            browser.key(sign)
+            time.sleep(WALK)
+        browser.wait_until(
+            "return window.pelomir.said().some((s) => "
+            "s.sentence.startsWith('Nisi uganil besede'))",
+            f"the end of round {number + 1}", 30)
+        ends = [s for s in said(browser) if s.startswith("Nisi uganil")]
+        words.append(ends[-1].removeprefix("Nisi uganil besede ")
+                     .removesuffix("."))
+        time.sleep(3)  # the lost word shown, the interlude
+        if number + 1 < count:
+            browser.script("window.pelomir.said().length = 0")
+            browser.key("x")
+            # A new round's sentences start after the key.
+            time.sleep(LETTER)
+    return words
+
+
+def check_list_game(browser, link, screenshots):
+    browser.new_tab(link)
+    browser.wait_until("return !document.getElementById('prompt').hidden",
+                       "the start prompt of the list")
+    state = page_state(browser)
+    if state["hash"] != "" or "seznam" in browser.script(
+            "return location.href"):
+        fail("the list's fragment stayed in the address")
+    if state["status"] != f"Seznam: {TITLE}, 5 besed" or \
+            not state["save"] or not state["own"]:
+        fail(f"the list is not shown: {state}")
+    if state["list"] != {"title": TITLE, "words": WORDS}:
+        fail(f"the page holds the list {state['list']}")
+    say(f"the link's fragment is gone; the status line says "
+        f"{state['status']!r}")
+    start_game(browser)
+    words = play_rounds(browser, ROUNDS)
+    if any(word not in WORDS for word in words) or \
+            len(set(words)) != len(words):
+        fail(f"the rounds played {words}, not {ROUNDS} words of {WORDS}")
+    say(f"{ROUNDS} rounds drew {words}, each once, only from the list")
+
+    browser.key("Esc")
+    browser.wait_until("return !document.getElementById('list-result')"
+                       ".hidden", "the result line")
+    line = f"Seznam »{TITLE}«: uganjene besede 0 od {ROUNDS}, uspeh 0 %."
+    state = page_state(browser)
+    if state["result"] != line or not state["send"]:
+        fail(f"the statistics show {state['result']!r}: {state}")
+    browser.script("""
+        window.copied = null;
+        navigator.share = undefined;
+        navigator.clipboard.writeText = (text) => {
+          window.copied = text;
+          return Promise.resolve();
+        };""")
+    browser.click("send-result")
+    browser.wait_until("return window.copied !== null", "the result copied")
+    if browser.script("return window.copied") != line:
+        fail(f"Pošlji rezultat gave {browser.script('return window.copied')}")
+    say(f"Pošlji rezultat: {line}")
+    browser.key("x")
+    browser.wait_until("return !document.getElementById('new-game').hidden",
+                       "the Nova igra button")
+
+
+def check_saving(browser, downloads):
+    for attempt, want in enumerate(
+            ["Shranjene nove besede seznama »Živali«: 5.",
+             "Vse besede seznama »Živali« so že med shranjenimi."]):
+        browser.script("document.getElementById('status').textContent = ''")
+        browser.click("save-list")
+        browser.wait_until("return document.getElementById('status')"
+                           ".textContent !== ''", "the list saved")
+        status = page_state(browser)["status"]
+        if status != want:
+            fail(f"Shrani seznam ({attempt + 1}) said {status!r}")
+        got = export_word_file(browser, downloads)
+        if got != SAVED:
+            fail(f"after Shrani seznam the stored file holds {got!r}")
+    say("Shrani seznam adds the list's new words once")
+    browser.click("my-words")
+    state = page_state(browser)
+    if state["list"] is not None or state["save"] or state["own"]:
+        fail(f"Moje besede left the list: {state}")
+    say("Moje besede goes back to the stored words")
+
+
+def check_damaged(browser, page, link):
+    browser.new_tab(f"{page}#seznam={link.split('#seznam=')[1][:-1]}")
+    browser.wait_until("return !document.getElementById('prompt').hidden",
+                       "the start prompt of the damaged link")
+    state = page_state(browser)
+    if state["note"] is None or "poškodovana" not in state["note"] or \
+            state["list"] is not None or state["hash"] != "":
+        fail(f"the damaged link is not told: {state}")
+    start_game(browser)
+    browser.wait_until("return window.pelomir.said().some((s) => "
+                       "s.sentence.startsWith('Nova beseda, 4 črke'))",
+                       "the ordinary game's round on MIZA")
+    say(f"a damaged link says {state['note']!r}; an ordinary game starts")
+
+
+def check_phone(browser, page, link, screenshots):
+    """The list's link opened in a phone's page (it comes to the page
+    already open, by its fragment alone), and a round of it."""
+    from web_touch import PHONE, Device
+    browser.new_tab(page)
+    device = Device(browser)
+    device.become(PHONE, True)
+    try:
+        browser.open(page)
+        browser.wait_until("return !document.getElementById('prompt')"
+                           ".hidden", "the start prompt on the phone")
+        browser.open(link)
+        browser.wait_until("return ClassList.current() !== null",
+                           "the list on the phone")
+        start_game(browser)
+        browser.wait_until("return window.pelomir.said().some((s) => "
+                           "s.sentence.startsWith('Nova beseda'))",
+                           "the list's round on the phone")
+        device.tap_key("k")
+        time.sleep(2 * LETTER)
+        browser.screenshot(screenshots / "class_game_phone.png")
+        status = page_state(browser)["status"]
+        if not status.startswith(f"Seznam: {TITLE}"):
+            fail(f"on the phone the status line says {status!r}")
+        say("a list game on a phone, its title on the status line")
+    finally:
+        device.cdp("Emulation.setTouchEmulationEnabled", {"enabled": False})
+        device.cdp("Emulation.clearDeviceMetricsOverride", {})
+
+
+def main(argv):
+    engine = "chromium"
+    if len(argv) > 2 and argv[1] == "--engine":
+        engine = argv[2]
+        argv = argv[:1] + argv[3:]
+    if len(argv) != 4 or engine not in ENGINES:
+        print(__doc__, file=sys.stderr)
+        return 2
+    global WORK
+    site_dir, work = Path(argv[1]), Path(argv[3])
+    WORK = work
+    if shutil.which("zbarimg") is None:
+        print("FAIL: zbarimg is missing (apt-get install zbar-tools)",
+              file=sys.stderr)
+        return 1
+    if not FRUITS.exists():
+        print(f"FAIL: {FRUITS} is missing (apt-get install "
+              "kdeedu-kvtml-data)", file=sys.stderr)
+        return 1
+    (work / "kozolec.txt").write_bytes(b"kozolec\r\n\xe7ibra\r\n")
+    screenshots = Path(os.environ.get("SCREENSHOTS", work / "screenshots"))
+    screenshots.mkdir(parents=True, exist_ok=True)
+    one_word = work / "one_word" / "BESEDE.TXT"
+    one_word.parent.mkdir(parents=True, exist_ok=True)
+    one_word.write_bytes(ONE_WORD)
+    downloads = work / "downloads"
+    downloads.mkdir(parents=True, exist_ok=True)
+
+    site = Site(site_dir)
+    browser = open_browser(engine, work / "profile", downloads)
+    try:
+        page = f"{site.origin}/index.html"
+        browser.open(page)
+        browser.wait_until("return !document.getElementById('prompt').hidden",
+                           "the start prompt")
+        browser.upload("import-file", one_word)
+        browser.wait_until("return document.getElementById('status')"
+                           ".textContent.startsWith('Uvožena')",
+                           "the import")
+        link = check_dialog(browser, page, screenshots)
+        check_damaged(browser, page, link)
+        check_list_game(browser, link, screenshots)
+        check_saving(browser, downloads)
+        if engine == "chromium":
+            check_phone(browser, page, link, screenshots)
+    except TestFailure as failure:
+        return report_failure(browser, failure, work)
+    finally:
+        browser.quit()
+        site.close()
+    print("PASS")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
