@@ -17,6 +17,10 @@ var ClassList = (function () {
   const TEXT_BYTES = 16384;
   // A word file's words for the dialog: more than a list ever holds.
   const FILE_WORDS_BYTES = 65536;
+  // The biggest files the dialog reads, as the desktop's --words does
+  // (options/kvtml_file.h, options/word_lists.cpp).
+  const KVTML_BYTES = 2 * 1024 * 1024;
+  const WORD_FILE_BYTES = 16 * 1024 * 1024;
   const OK = 0;
   // Where "Shrani seznam" works on a copy of the stored file.
   const SCRATCH = '/tmp/pelomir-list';
@@ -365,6 +369,13 @@ var ClassList = (function () {
   // browser's own XML parser (no entity of it is ever fetched), any other
   // through the game's reader of word files, in any of their encodings.
   async function takeFile(file) {
+    // As the desktop's --words: no list of a class's words is this big.
+    const limit = /\.kvtml$/i.test(file.name) ? KVTML_BYTES : WORD_FILE_BYTES;
+    if (file.size > limit) {
+      tell('Datoteka ' + file.name + ' je prevelika za seznam besed (več ' +
+           'kot ' + Math.round(limit / 1048576) + ' MiB).', true);
+      return;
+    }
     let bytes;
     try {
       bytes = new Uint8Array(await file.arrayBuffer());

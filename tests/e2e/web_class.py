@@ -126,6 +126,19 @@ def check_dialog(browser, page, screenshots):
         if any(word != word.upper() for word in got[1][1:] if first):
             fail(f"{path.name} gave words not in capitals: {got[1]}")
     say("the dialog takes the words of a .kvtml file and of a word file")
+    for name, reason in [("laughs.kvtml", "ni seznam besed .kvtml"),
+                         ("huge.kvtml", "prevelika")]:
+        browser.script("document.getElementById('class-words').value = '';"
+                       "document.getElementById('class-reason')"
+                       ".textContent = '';")
+        browser.upload("class-file", WORK / name)
+        browser.wait_until("return document.getElementById('class-reason')"
+                           ".textContent !== ''", f"the dialog on {name}")
+        state = page_state(browser)
+        if reason not in state["reason"] or browser.script(
+                "return document.getElementById('class-words').value"):
+            fail(f"{name} was not refused with {reason!r}: {state}")
+    say("a billion laughs and a file of 3 MB are refused by the dialog")
     browser.script("""
         document.getElementById('class-title').value = arguments[0];
         document.getElementById('class-words').value = arguments[1];""",
@@ -355,6 +368,14 @@ def main(argv):
               "kdeedu-kvtml-data)", file=sys.stderr)
         return 1
     (work / "kozolec.txt").write_bytes(b"kozolec\r\n\xe7ibra\r\n")
+    laughs = '<?xml version="1.0"?><!DOCTYPE kvtml [<!ENTITY l0 "ha">' + \
+        "".join(f'<!ENTITY l{i} "' + f"&l{i - 1};" * 10 + '">'
+                for i in range(1, 12)) + \
+        ']><kvtml><entries><entry><translation id="0"><text>&l11;</text>' \
+        '</translation></entry></entries></kvtml>'
+    (work / "laughs.kvtml").write_text(laughs, encoding="utf-8")
+    with open(work / "huge.kvtml", "wb") as huge:
+        huge.truncate(3 * 1024 * 1024)
     screenshots = Path(os.environ.get("SCREENSHOTS", work / "screenshots"))
     screenshots.mkdir(parents=True, exist_ok=True)
     one_word = work / "one_word" / "BESEDE.TXT"
