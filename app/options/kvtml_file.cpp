@@ -15,8 +15,8 @@
 #include <cstring>
 #include <memory>
 
-#include "words/word_list.h"
 #include "machine/messages.h"
+#include "words/word_list.h"
 
 namespace pelomir {
 namespace {

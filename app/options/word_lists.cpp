@@ -15,12 +15,12 @@
 #include <fstream>
 #include <iterator>
 
+#include "machine/messages.h"
+#include "options/kvtml_file.h"
 #include "words/class_list.h"
 #include "words/given_word.h"
 #include "words/word_file.h"
 #include "words/word_list.h"
-#include "machine/messages.h"
-#include "options/kvtml_file.h"
 
 namespace pelomir {
 namespace {

@@ -16,11 +16,11 @@
 #include <string>
 #include <vector>
 
-#include "words/class_list.h"
-#include "words/given_word.h"
 #include "options/kvtml_file.h"
 #include "replay/replay.h"
 #include "support/files.h"
+#include "words/class_list.h"
+#include "words/given_word.h"
 
 namespace pelomir {
 namespace {

@@ -210,8 +210,9 @@ TEST_F(ReplayToolTest, OwnFailuresExitWith2AndSayWhy) {
        "--words: no-such-list: no such file, installed list or list link"},
       {"--words on a list with no word to play",
        with_args({"--dir", dir.string(), "--words", plain_file, good}),
-       "--words: " + plain_file + ": the list holds no word a round can be "
-       "played on"},
+       "--words: " + plain_file +
+           ": the list holds no word a round can be "
+           "played on"},
       {"sound into a full device",
        with_args({"--dir", dir.string(), "--wav", full, good}),
        "cannot write " + full + ": No space left on device (error 28)"},
