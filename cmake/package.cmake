@@ -24,7 +24,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # pelomir --speak loads speech-dispatcher's client library when asked for,
 # so dpkg-shlibdeps does not see it; it talks to the speech service.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libspeechd2")
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "speech-dispatcher")
+# KDE's Slovene word lists for pelomir --words.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "speech-dispatcher, kdeedu-kvtml-data")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
 "Guess the hidden Slovene word or phrase letter by letter before the little
 man walks to the gallows; during the first letters the vowels are not

@@ -28,7 +28,8 @@ echo "$info"
 for field in 'Package: pelomir' "Version: $version" 'Section: games' \
     'Maintainer: .+ <.+@.+>' 'Depends: .*libsdl2-2\.0-0.*' \
     'Depends: .*libpng16-16.*' 'Recommends: libspeechd2' \
-    'Suggests: speech-dispatcher' 'Description: .+'; do
+    'Depends: .*libxml2.*' 'Suggests: speech-dispatcher, kdeedu-kvtml-data' \
+    'Description: .+'; do
   grep -Eq "^ $field\$" <<<"$info" || fail "control lacks '$field'"
 done
 
