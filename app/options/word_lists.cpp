@@ -248,36 +248,28 @@ std::string list_language() {
   return locale;
 }
 
-std::vector<InstalledList> installed_lists() {
+std::vector<InstalledList> installed_lists_in(std::string_view language) {
   const char* const dirs = std::getenv("XDG_DATA_DIRS");
-  const std::string language = list_language();
   std::vector<InstalledList> lists;
-  for (const std::string& language_tried : {language, std::string("sl")}) {
-    for (const std::string& folder : kvtml_folders(dirs, language_tried)) {
-      std::error_code error;
-      for (const auto& file :
-           std::filesystem::directory_iterator(folder, error)) {
-        const std::string path = file.path().string();
-        if (!path.ends_with(kvtml_suffix) || !is_ordinary_file(path)) {
-          continue;
-        }
-        const std::string name =
-            without_suffix(file.path().filename().string());
-        // A list in an earlier folder hides one of the same name.
-        if (std::any_of(
-                lists.begin(), lists.end(),
-                [&](const InstalledList& l) { return l.name == name; })) {
-          continue;
-        }
-        const ChosenList read = read_list_file(path);
-        if (read.error.empty()) {
-          lists.push_back(InstalledList{path, name, read.title,
-                                        static_cast<int>(read.words.size())});
-        }
+  for (const std::string& folder : kvtml_folders(dirs, language)) {
+    std::error_code error;
+    for (const auto& file :
+         std::filesystem::directory_iterator(folder, error)) {
+      const std::string path = file.path().string();
+      if (!path.ends_with(kvtml_suffix) || !is_ordinary_file(path)) {
+        continue;
       }
-    }
-    if (!lists.empty()) {
-      break;
+      const std::string name = without_suffix(file.path().filename().string());
+      // A list in an earlier folder hides one of the same name.
+      if (std::any_of(lists.begin(), lists.end(),
+                      [&](const InstalledList& l) { return l.name == name; })) {
+        continue;
+      }
+      const ChosenList read = read_list_file(path);
+      if (read.error.empty()) {
+        lists.push_back(InstalledList{path, name, read.title,
+                                      static_cast<int>(read.words.size())});
+      }
     }
   }
   std::sort(lists.begin(), lists.end(),
@@ -285,6 +277,11 @@ std::vector<InstalledList> installed_lists() {
               return a.name < b.name;
             });
   return lists;
+}
+
+std::vector<InstalledList> installed_lists() {
+  std::vector<InstalledList> lists = installed_lists_in(list_language());
+  return lists.empty() ? installed_lists_in("sl") : lists;
 }
 
 std::string lists_text(const std::vector<InstalledList>& lists) {
@@ -317,11 +314,14 @@ ChosenList choose_word_list(const std::string& value) {
   if (is_ordinary_file(value)) {
     return read_list_file(value);
   }
+  // The user's language first, then the game's own.
   const std::string wanted = folded(without_suffix(value));
-  for (const InstalledList& list : installed_lists()) {
-    if (wanted == folded(list.name) || wanted == folded(list.title) ||
-        wanted == folded(slovene_name(list.name))) {
-      return read_list_file(list.path);
+  for (const std::string& language : {list_language(), std::string("sl")}) {
+    for (const InstalledList& list : installed_lists_in(language)) {
+      if (wanted == folded(list.name) || wanted == folded(list.title) ||
+          (language == "sl" && wanted == folded(slovene_name(list.name)))) {
+        return read_list_file(list.path);
+      }
     }
   }
   if (class_list_from_code(value)) {

@@ -27,8 +27,10 @@ std::vector<std::string> kvtml_folders(const char* xdg_data_dirs,
 // C locale, since the lists are the game's words.
 std::string list_language();
 
+// The lists installed in `language`, in the order of their file names.
+std::vector<InstalledList> installed_lists_in(std::string_view language);
 // The lists installed in the user's language (Slovene when there are none
-// in it), in the order of their file names.
+// in it).
 std::vector<InstalledList> installed_lists();
 
 // What --lists prints: one line a list, its name, title and size.
@@ -42,8 +44,9 @@ struct ChosenList {
   std::string error;               // "" when there is a list to play
 };
 
-// The list `value` names: a #seznam= link, a file, an installed list, or
-// a list's code, tried in that order.
+// The list `value` names: a #seznam= link, a file, an installed list (in
+// the user's language, then in Slovene), or a list's code, tried in that
+// order.
 ChosenList choose_word_list(const std::string& value);
 
 // One line for standard error about what was left out; "" for nothing.

@@ -226,6 +226,11 @@ TEST_F(WordLists, EachKindOfValueFindsItsList) {
         << c.value;
   }
   EXPECT_EQ(choose_word_list("animals").words.size(), 111u);
+  // A user of another language still finds the Slovene lists by their
+  // Slovene names; `animals` is then the user's own list.
+  ::setenv("LANGUAGE", "de", 1);
+  EXPECT_EQ(choose_word_list("\xC5\xBEivali").title, "\xC5\xBDivali");
+  EXPECT_EQ(choose_word_list("sadje").words.size(), 23u);
 }
 
 TEST_F(WordLists, AValueThatFindsNoListIsRefusedWithTheReason) {

@@ -251,6 +251,19 @@ TEST_F(ReplayToolTest, ScriptFromStandardInputStillPlays) {
   EXPECT_EQ(outcome.err, "");
 }
 
+// --words on the command line: KDE's animals by their Slovene name, the
+// word file in the directory left as it was.
+TEST_F(ReplayToolTest, WordsPlaysAnInstalledListByItsName) {
+  write_file(dir / "BESEDE.TXT", "MIZA\r\n");
+  const Outcome outcome = run(with_args(
+      {"--dir", dir.string(), "--words", "\u017Eivali",
+       script("wait 1\ntype 12\n").string()}));
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_NE(outcome.out.find("\"word_count\":111,"), std::string::npos)
+      << outcome.out;
+  EXPECT_EQ(read_file((dir / "BESEDE.TXT").string()), "MIZA\r\n");
+}
+
 TEST_F(ReplayToolTest, FailedShotToADeviceLeavesTheDevice) {
   struct stat before {};
   const std::string full = full_device();
