@@ -280,6 +280,23 @@ def check_list_game(browser, link, screenshots):
     browser.wait_until("return !document.getElementById('new-game').hidden",
                        "the Nova igra button")
 
+    # The tab's next game goes on with the words not yet played.
+    browser.click("new-game")
+    # The button keeps the focus, and with it the keys: Esc gives them to
+    # the game.
+    browser.key("Esc")
+    more = play_rounds(browser, 1)
+    left = [word for word in WORDS if word not in words]
+    if more[0] not in left:
+        fail(f"the next game played {more[0]}, not one of {left}")
+    say(f"the next game in the tab played {more[0]}, one not played yet")
+    browser.key("Esc")
+    browser.wait_until("return !document.getElementById('list-result')"
+                       ".hidden", "the second result line")
+    browser.key("x")
+    browser.wait_until("return !document.getElementById('new-game').hidden",
+                       "the Nova igra button")
+
 
 def check_saving(browser, downloads):
     for attempt, want in enumerate(

@@ -302,7 +302,7 @@ def check_prompt_keys(browser):
     browser.key("Space")
     if muted(browser) != was:
         fail("Space on the sound switch did not switch it back")
-    for want in ["fullscreen", "send", "import", "export"]:
+    for want in ["fullscreen", "send", "class-list", "import", "export"]:
         tab_to(browser, want)
     browser.key("Esc")
     if focus(browser) is not None:
@@ -310,7 +310,8 @@ def check_prompt_keys(browser):
     if not at_prompt(browser):
         fail("a key on a button at the start prompt started the game")
     say("start prompt: Tab goes round Tipkovnica, Zvok, Celoten zaslon, "
-        "Pošlji besedo, Uvozi, Izvozi; Enter and Space work them; Esc "
+        "Pošlji besedo, Seznam za razred, Uvozi, Izvozi; Enter and Space "
+        "work them; Esc "
         "lets go; the game waits")
 
 
