@@ -380,6 +380,17 @@ def check_game_keys(browser, engine, downloads):
                        "the dialog to close on Esc")
     if focus(browser) != "send":
         fail(f"the closed dialog gave the focus to {focus(browser)}")
+    tab_to(browser, "class-list")
+    browser.key("Enter")
+    browser.wait_until("return document.getElementById('class-dialog')"
+                       ".open && document.activeElement.id === "
+                       "'class-title'",
+                       "the list dialog from Enter on Seznam za razred")
+    browser.key("Esc")
+    browser.wait_until("return !document.getElementById('class-dialog')"
+                       ".open", "the list dialog to close on Esc")
+    if focus(browser) != "class-list":
+        fail(f"the closed list dialog gave the focus to {focus(browser)}")
     tab_to(browser, "import")
     tab_to(browser, "export")
     got = export_by_key(browser, downloads)
