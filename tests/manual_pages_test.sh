@@ -19,6 +19,10 @@ for page in "${pages[@]}"; do
     messages="$(groff -man -ww -z -T"$device" "$page" 2>&1)"
     [ -z "$messages" ] || fail "$name on $device: $messages"
   done
+  # A sentence ends in one mark: a quoted "LAHKO VSE!" ends it alone.
+  if groff -man -Tutf8 -P-cbou "$page" 2>/dev/null | grep -n '[!?]\.'; then
+    fail "$name ends a sentence in two marks"
+  fi
   if LC_ALL=C grep -nP '[^\x00-\x7F]' "$page"; then
     fail "$name holds bytes outside ASCII (write letters as \\[u010D] ...)"
   fi
@@ -41,9 +45,9 @@ check_order "$data/pelomir-replay.6" NAME SYNOPSIS DESCRIPTION OPTIONS \
   SCRIPT REPORT ENVIRONMENT 'EXIT STATUS' 'SEE ALSO'
 # The Slovene pages have the English ones' sections, in Slovene.
 check_order "$data/sl/pelomir.6" IME SINOPSIS OPIS IZBIRE TIPKE DATOTEKE \
-  'OBLIKA DATOTEKE Z BESEDAMI' OKOLJE 'IZHODNO STANJE' 'GLEJTE TUDI' LICENCA
+  'OBLIKA DATOTEKE Z BESEDAMI' OKOLJE 'IZHODNO STANJE' 'GLEJ TUDI' LICENCA
 check_order "$data/sl/pelomir-replay.6" IME SINOPSIS OPIS IZBIRE SKRIPT \
-  'PORO\\\[u010C]ILO' OMEJITVE OKOLJE 'IZHODNO STANJE' PRIMER 'GLEJTE TUDI' \
+  'PORO\\\[u010C]ILO' OMEJITVE OKOLJE 'IZHODNO STANJE' PRIMER 'GLEJ TUDI' \
   LICENCA
 
 for game_page in pelomir.6 sl/pelomir.6; do
@@ -76,6 +80,65 @@ for replay_page in pelomir-replay.6 sl/pelomir-replay.6; do
     grep -q -- "$word" <<<"$replay" || fail "$replay_page does not name $word"
   done
 done
+# The Slovene pages say what the English ones say: every entry of the
+# English page's options, files, environment, exit status (and the
+# replay's script and report) is an entry of the same section of the
+# Slovene page, and every option and environment variable the English
+# text names anywhere, the Slovene text names too.
+#   entries PAGE SECTION...  the tags of the .TP entries under SECTION, one
+#     a line: an entry's first word, or each name of a ", " list; the
+#     entries in italics are placeholders, named in each language
+entries() {
+  local page="$1"; shift
+  local sections
+  sections="$(printf '%s\n' "$@")"
+  awk -v sections="$sections" '
+    BEGIN { n = split(sections, list, "\n"); for (i = 1; i <= n; i++) want[list[i]] = 1 }
+    /^\.SH / { name = substr($0, 5); gsub(/"/, "", name); inside = (name in want); next }
+    /^\.TP/ { tag = 1; next }
+    tag && inside {
+      tag = 0
+      line = $0
+      if (line ~ /^\.I[R ]/) next
+      sub(/^\.[A-Z]+ */, "", line)
+      gsub(/\\-/, "-", line)
+      gsub(/\\fR/, "", line)
+      if (line ~ /", "/) {
+        gsub(/"/, "", line); k = split(line, names, /, */)
+        for (i = 1; i <= k; i++) { gsub(/ /, "", names[i]); print names[i] }
+      } else {
+        gsub(/"/, " ", line); split(line, words, / +/); print words[1]
+      }
+      next
+    }
+    { tag = 0 }' "$page" | sort -u
+}
+# The names an English text uses anywhere: options, environment variables
+# (capitals with an underscore, and the locale's) and files.
+names() {
+  sed 's/\\-/-/g' "$1" |
+    grep -oE -- '--[a-z][a-z-]*|\b[A-Z][A-Z0-9]*_[A-Z0-9_]+\b|\bLANG(UAGE)?\b|[A-Z]+\.TXT|~/[a-z./]+|/dev/[a-z]+' |
+    sort -u
+}
+same_entries() {
+  local english="$1" slovene="$2"; shift 2
+  local section missing
+  while [ "$#" -gt 0 ]; do
+    missing="$(comm -23 <(entries "$data/$english" "$1") \
+      <(entries "$data/$slovene" "$2"))"
+    [ -z "$missing" ] ||
+      fail "$slovene's $2 lacks what $english's $1 has:" $missing
+    shift 2
+  done
+  missing="$(comm -23 <(names "$data/$english") <(names "$data/$slovene"))"
+  [ -z "$missing" ] || fail "$slovene does not name, as $english does:" $missing
+}
+same_entries pelomir.6 sl/pelomir.6 OPTIONS IZBIRE FILES DATOTEKE \
+  ENVIRONMENT OKOLJE 'EXIT STATUS' 'IZHODNO STANJE'
+same_entries pelomir-replay.6 sl/pelomir-replay.6 OPTIONS IZBIRE \
+  SCRIPT SKRIPT REPORT 'PORO\[u010C]ILO' ENVIRONMENT OKOLJE \
+  'EXIT STATUS' 'IZHODNO STANJE'
+
 for page in "${pages[@]}"; do
   grep -q 'GPL-2\.0-or-later' "$page" ||
     fail "${page#"$data/"} does not name the licence GPL-2.0-or-later"

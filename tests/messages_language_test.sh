@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
 # The programs' own messages follow the user's language: --help, a refused
 # option, a word file notice and a script's mistake in English under C and
-# in Slovene under LANGUAGE=sl, while the replay's report stays the same
+# in Slovene under LANGUAGE=sl, a count in the plural form it takes in each
+# (Slovene's four, English's two) and in the language's digit groups, while the replay's report stays the same
 # byte for byte. Under a real Slovene locale (decimal comma) and a Turkish
 # one (its own lower-case I), made with localedef, the report and the key
 # names are still those of the C locale.
@@ -57,7 +58,7 @@ check_language Slovene Uporaba: "neznana izbira" "${slovene[@]}"
 # In the plain C locale gettext does not look at LANGUAGE.
 check_language "C with LANGUAGE" usage: "unknown option" LANG=C LANGUAGE=sl
 
-# A word file notice, the plural form for one and for three, and a
+# A word file notice, the plural forms, and a
 # script's mistake.
 mkdir -p "$work/one" "$work/three" "$work/none"
 printf 'KRT\r\nCAF\xC9\r\n' >"$work/one/BESEDE.TXT"
@@ -87,6 +88,52 @@ notice_case Slovene none "$work/none/BESEDE.TXT: 1 vnos ima znak, ki ga ni \
 mogoče vtipkati, prvi v vrstici 1; igra ga nikoli ne izbere
 $work/none/BESEDE.TXT: v datoteki ni besede, ki bi jo bilo mogoče igrati; \
 igra uporabi vgrajeni seznam besed" "${slovene[@]}"
+# The other plural forms, each a real run on a file with that many
+# entries no key can type: Slovene's four by the last two digits (101 is
+# one again), English's two.
+plural_case() {
+  local language="$1" count="$2" expected="$3"
+  shift 3
+  local dir="$work/untypeable-$count"
+  mkdir -p "$dir"
+  { printf 'KRT\r\n'; for _ in $(seq "$count"); do printf '\x01\r\n'; done; } \
+    >"$dir/BESEDE.TXT"
+  run "$@" -- "$replay" --dir "$dir" "$script"
+  [ "$status" -eq 0 ] || fail "$language notice for $count: status $status"
+  [ "$(cat "$work/err")" = "$dir/BESEDE.TXT: $expected" ] ||
+    fail "$language notice for $count: '$(cat "$work/err")'"
+}
+typed="ki ga ni mogoče vtipkati, prvi v vrstici 2;"
+plural_case Slovene 2 "2 vnosa imata znak, $typed igra ju nikoli ne izbere" \
+  "${slovene[@]}"
+plural_case Slovene 5 "5 vnosov ima znak, $typed igra jih nikoli ne izbere" \
+  "${slovene[@]}"
+plural_case Slovene 101 "101 vnos ima znak, $typed igra ga nikoli ne izbere" \
+  "${slovene[@]}"
+plural_case English 2 "2 entries hold a character that no key can type, \
+the first on line 2; the game never draws them" "${english[@]}"
+
+# A refused --word counts its characters in the same forms.
+word_of() { printf 'A%.0s' $(seq "$1"); }
+while read -r language count expected; do
+  if [ "$language" = sl ]; then settings=("${slovene[@]}"); else
+    settings=("${english[@]}"); fi
+  run "${settings[@]}" -- "$pelomir" --word "$(word_of "$count")"
+  [ "$status" -eq 2 ] || fail "--word of $count in $language: status $status"
+  [ "$(head -n1 "$work/err")" = "pelomir: --word: $expected" ] ||
+    fail "--word of $count in $language: $(head -n1 "$work/err")"
+done <<'EOF2'
+sl 1 beseda ima 1 znak, imeti pa mora vsaj 3
+sl 2 beseda ima 2 znaka, imeti pa mora vsaj 3
+sl 101 beseda ima 101 znak, na zaslon pa jih gre največ 39
+sl 102 beseda ima 102 znaka, na zaslon pa jih gre največ 39
+sl 103 beseda ima 103 znake, na zaslon pa jih gre največ 39
+sl 105 beseda ima 105 znakov, na zaslon pa jih gre največ 39
+en 1 the word has 1 character; it needs at least 3
+en 2 the word has 2 characters; it needs at least 3
+en 41 the word has 41 characters; at most 39 fit on the screen
+EOF2
+
 for dir in one three; do
   cmp -s "$work/report-$dir-English" "$work/report-$dir-Slovene" ||
     fail "the report for $dir differs between English and Slovene"
@@ -97,8 +144,15 @@ grep -q '"word_count":2,' "$work/report-one-Slovene" ||
 printf 'wait 1\nkey Ctrl\n' >"$work/bad.txt"
 run "${slovene[@]}" -- "$replay" "$work/bad.txt"
 [ "$status" -eq 2 ] && [ "$(cat "$work/err")" = \
-  'pelomir-replay: vrstica 2: neznana tipka "Ctrl"' ] ||
+  'pelomir-replay: vrstica 2: neznana tipka „Ctrl“' ] ||
   fail "a Slovene script mistake: status $status, $(cat "$work/err")"
+# A limit in Slovene: its count in digit groups with a dot, its plural form.
+printf 'wait 100000\n' >"$work/long.txt"
+run "${slovene[@]}" -- "$replay" "$work/long.txt"
+limit='čakanja v skriptu skupaj presežejo 86.400 sekund'
+[ "$status" -eq 2 ] &&
+  [ "$(cat "$work/err")" = "pelomir-replay: vrstica 1: $limit" ] ||
+  fail "a Slovene limit: status $status, $(cat "$work/err")"
 
 # Real locales, made here so the test does not depend on what the machine
 # has generated.

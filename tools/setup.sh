@@ -23,11 +23,12 @@ play_packages=(
 # Benchmark, clang for the fuzzers, a virtual X server with the tools that
 # drive and read it, a headless Wayland compositor with its screenshot and
 # key tools and Mesa's software GL, a sound server for the benchmarks and
-# Firefox, Python for the checkers, the desktop files' and manual pages'
-# validators, the Debian package tools, the locales' sources that the
-# messages test makes a Slovene and a Turkish locale from, and Emscripten
-# with headless Chromium (Selenium) and headless Firefox (WebDriver BiDi
-# over a WebSocket) for the web page, with the QR code library the page
+# Firefox, the real speech service with its Slovene voice (espeak-ng) for
+# the spoken sentences' tests, Python for the checkers, the desktop files'
+# and manual pages' validators, the Debian package tools, the locales'
+# sources that the messages test makes a Slovene and a Turkish locale
+# from, and Emscripten with headless Chromium (Selenium) and headless
+# Firefox (WebDriver BiDi over a WebSocket) for the web page, with the QR code library the page
 # carries and zbar's reader that checks its codes; KDE's Slovene word
 # lists for --words.
 test_packages=(
@@ -37,6 +38,7 @@ test_packages=(
   xvfb xauth xdotool x11-apps x11-utils x11-xkb-utils openbox
   sway grim wtype libegl-mesa0 libgl1-mesa-dri
   pulseaudio pulseaudio-utils
+  speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
   python3
   appstream desktop-file-utils groff-base
   dpkg-dev lintian

@@ -30,7 +30,8 @@ for file in $listed; do
   [ -f "$file" ] || fail "po/POTFILES.in lists $file, which is not there"
 done
 # Every file that marks a message is listed (the macros' own header aside).
-marking="$(grep -rlE '\b_\("|\bN_\("|\btranslate_plural\(("|$)' src app |
+marking="$(grep -rlE '\b(_|N_|P_|translate_plural|translate_in_context)\(("|$)' \
+  src app |
   grep -v '^src/machine/messages\.h$' | sort)"
 missing="$(comm -23 <(echo "$marking") <(echo "$listed" | sort))"
 [ -z "$missing" ] || fail "po/POTFILES.in does not list: $missing"
@@ -40,7 +41,8 @@ work="$(mktemp -d "${TMPDIR:-/tmp}/pelomir-po.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
 # File names without line numbers: a line moved is no change to translate.
 xgettext --language=C++ --from-code=UTF-8 --add-location=file \
-  --keyword=_ --keyword=N_ --keyword=translate_plural:1,2 \
+  --keyword=_ --keyword=N_ --keyword=P_:1,2 --keyword=translate_plural:1,2 \
+  --keyword=translate_in_context:1c,2 \
   --flag=format_message:1:c-format --add-comments=TRANSLATORS: \
   --package-name=pelomir --package-version="$version" \
   --copyright-holder="The Pelomir developers" \

@@ -107,7 +107,7 @@ std::string shown_character(const std::string& character) {
     std::snprintf(code, sizeof code, "U+%04X", first);
     return code;
   }
-  return "\"" + character + "\"";
+  return quoted(character);
 }
 
 // Why --word refuses its value; "" for a word the game plays.
@@ -122,12 +122,18 @@ std::string word_refusal(const GivenWord& given) {
       return filled_in(_("--word: %s cannot be typed into an own word"),
                        shown_character(given.refused_character).c_str());
     case WordRefusal::too_short:
-      return filled_in(_("--word: the word has %d characters; it needs at "
-                         "least 3"),
+      return filled_in(P_("--word: the word has %d character; it needs at "
+                          "least 3",
+                          "--word: the word has %d characters; it needs at "
+                          "least 3",
+                          given.length),
                        static_cast<int>(given.length));
     case WordRefusal::too_long:
-      return filled_in(_("--word: the word has %d characters; at most 39 "
-                         "fit on the screen"),
+      return filled_in(P_("--word: the word has %d character; at most 39 "
+                          "fit on the screen",
+                          "--word: the word has %d characters; at most 39 "
+                          "fit on the screen",
+                          given.length),
                        static_cast<int>(given.length));
     case WordRefusal::no_letter:
       return _("--word: the word has no letter to guess");
@@ -299,8 +305,9 @@ std::string help_text(Program program) {
         "                the first start\n"
         "  --word WORD   the hidden word of the first round, as an own word\n"
         "                after F2 but neither added to the list nor written\n"
-        "                to the word file: 3 to 39 letters, \u010C \u0160 "
-        "\u017D and blanks\n");
+        "                to the word file: 3 to 39 characters in all,\n"
+        "                letters (\u010C \u0160 \u017D too) and blanks, "
+        "blanks counted\n");
   const char* const list_options =
       _("  --words LIST  play LIST instead of the word file, which is then\n"
         "                neither read nor written (own words are played, not\n"
@@ -331,15 +338,15 @@ std::string help_text(Program program) {
           "command line.\n");
     return text;
   }
-  text += _("The game on a virtual machine, driven by a key script.\n");
+  text += _("The game on a simulated machine, driven by a key script.\n");
   text += words_options;
   text += list_options;
   text +=
       _("  --ticks N     the clock's tick count since midnight at the start,\n"
         "                0 to 1573039 (default 0)\n"
         "  --wav FILE    write what the speaker played, mono 16-bit 44100 Hz\n"
-        "  --fullscreen  accepted as the game takes it; the virtual screen\n"
-        "                has no window\n");
+        "  --fullscreen  accepted as the game takes it; the simulated\n"
+        "                screen has no window\n");
   text += end_options;
   text +=
       _("  SCRIPT        a file, or - for standard input; one command a line:\n"

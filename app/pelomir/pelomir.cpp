@@ -13,6 +13,7 @@
 
 #include "draw/icon.h"
 #include "game/game.h"
+#include "machine/messages.h"
 #include "options/message_catalogue.h"
 #include "options/options.h"
 #include "options/word_directory.h"
@@ -114,8 +115,13 @@ int main(int argc, char** argv) {
     if (end.error_number == 0) {
       return 0;
     }
-    std::fprintf(stderr, "Napaka %d: %s\n", end.error_number,
-                 desktop_text(end.message).c_str());
+    // The box shows the game's Slovene; the terminal has the user's
+    // language.
+    const std::string& notice = end.notice.empty() ? end.message : end.notice;
+    std::fprintf(stderr, "%s\n",
+                 format_message(_("error %d: %s"), end.error_number,
+                                desktop_text(notice).c_str())
+                     .c_str());
     machine->show_fatal_error(end.error_number, end.message);
     return 1;
   } catch (const std::exception& error) {

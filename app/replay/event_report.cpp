@@ -25,7 +25,11 @@ struct Fields {
     json["positions"] = letter.positions;
     json["pattern"] = letter.pattern;
     json["mistakes"] = letter.mistakes;
+    if (letter.vowels_allowed) {
+      json["vowels_allowed"] = true;
+    }
   }
+  void operator()(const OwnWordOpened&) const {}
   void operator()(const OwnWordEntered& own) const {
     json["text"] = own.text;
     json["result"] = result_name(own.result);
@@ -34,6 +38,9 @@ struct Fields {
     json["outcome"] = round_outcome_name(end.outcome);
     json["word"] = end.word;
     json["mistakes"] = end.mistakes;
+    if (end.no_word_left) {
+      json["no_word_left"] = true;
+    }
   }
   void operator()(const StatisticsShown& shown) const {
     json["rounds_played"] = shown.rounds_played;
@@ -53,7 +60,11 @@ Json event_json(double at, const RoundEvent& event) {
 }
 
 Json spoken_json(double at, const RoundEvent& event) {
-  return Json{{"at", at}, {"text", sentence_of(event)}};
+  const Said said = said_of(event);
+  return Json{{"at", at},
+              {"text", said.text()},
+              {"heard", said.heard()},
+              {"ssml", said.ssml()}};
 }
 
 }  // namespace pelomir

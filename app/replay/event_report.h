@@ -13,7 +13,9 @@ namespace pelomir {
 // simulated seconds since the run began.
 nlohmann::ordered_json event_json(double at, const RoundEvent& event);
 
-// {"at", "text"}: the event's sentence.
+// {"at", "text", "heard", "ssml"}: the event's sentence, the same with
+// its letters by their names (as the page's screen reader gets it), and
+// in SSML (as pelomir --speak sends it).
 nlohmann::ordered_json spoken_json(double at, const RoundEvent& event);
 
 }  // namespace pelomir

@@ -183,7 +183,7 @@ RunEnd run_game_on(Game& game) {
     // A failure the game did not foresee is still reported, not lost.
     end.ended = true;
     end.error_number = error_illegal_function_call;
-    end.error_message = std::string("internal failure: ") + failure.what();
+    end.error_message = std::string("notranja napaka: ") + failure.what();
   }
   return end;
 }

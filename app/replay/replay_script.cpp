@@ -63,17 +63,6 @@ std::optional<double> parse_seconds(std::string_view text) {
   return value;
 }
 
-std::string quoted(std::string_view text) {
-  // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) about
-  // "\"" + std::string at -O3.
-  std::string result;
-  result.reserve(text.size() + 2);
-  result += '"';
-  result += text;
-  result += '"';
-  return result;
-}
-
 std::optional<KeyEvent> key_of_character(char32_t character,
                                          std::string& error) {
   const std::optional<KeyEvent> key = pc_key_from_character(character);
@@ -104,23 +93,28 @@ std::string add_step(ScriptReader& reader, const ScriptStep& step) {
     case ScriptStep::Kind::Wait:
       reader.wait_fast_ticks += step.wait_fast_ticks;
       if (reader.wait_fast_ticks > wait_fast_ticks_of(most_script_seconds)) {
+        const auto seconds =
+            static_cast<unsigned long long>(most_script_seconds);
         return format_message(
-            _("the script's waits come to more than %.0f seconds"),
-            most_script_seconds);
+            P_("the script's waits come to more than %s second",
+               "the script's waits come to more than %s seconds", seconds),
+            grouped_number(seconds).c_str());
       }
       break;
     case ScriptStep::Kind::Key:
       if (++reader.keys > most_script_keys) {
         return format_message(
-            _("the script presses more than %llu keys"),
-            static_cast<unsigned long long>(most_script_keys));
+            P_("the script presses more than %s key",
+               "the script presses more than %s keys", most_script_keys),
+            grouped_number(most_script_keys).c_str());
       }
       break;
     case ScriptStep::Kind::Shot:
       if (++reader.shots > most_script_shots) {
         return format_message(
-            _("the script takes more than %llu shots"),
-            static_cast<unsigned long long>(most_script_shots));
+            P_("the script takes more than %s shot",
+               "the script takes more than %s shots", most_script_shots),
+            grouped_number(most_script_shots).c_str());
       }
       break;
   }
@@ -226,12 +220,15 @@ bool read_script_line(ScriptReader& reader, std::string_view line) {
   }
   std::string error;
   if (reader.bytes > most_script_bytes) {
-    error = format_message(_("the script is longer than %llu bytes"),
-                           static_cast<unsigned long long>(most_script_bytes));
+    error = format_message(
+        P_("the script is longer than %s byte",
+           "the script is longer than %s bytes", most_script_bytes),
+        grouped_number(most_script_bytes).c_str());
   } else if (line.size() > longest_script_line_bytes) {
     error = format_message(
-        _("the line is longer than %llu bytes"),
-        static_cast<unsigned long long>(longest_script_line_bytes));
+        P_("the line is longer than %s byte",
+           "the line is longer than %s bytes", longest_script_line_bytes),
+        grouped_number(longest_script_line_bytes).c_str());
   } else {
     while (!line.empty() && is_blank(line.front())) {
       line.remove_prefix(1);

@@ -8,7 +8,9 @@
 // this thread: SIGPIPE is blocked here, so a service that went away is a
 // failed write, not the end of the game. The library itself is loaded only
 // when --speak asks for it, so the game without --speak starts and runs
-// exactly as light as before.
+// exactly as light as before. The sentences go in SSML, so that a letter
+// is said by its name. A service that went away is asked for again with
+// each later sentence: restarted, it speaks on.
 #include "speech/speaker.h"
 
 #include <pthread.h>
@@ -64,6 +66,7 @@ constexpr const char* language = "sl";
 struct SpeechLibrary {
   decltype(&spd_open2) open = nullptr;
   decltype(&spd_set_language) set_language = nullptr;
+  decltype(&spd_set_data_mode) set_data_mode = nullptr;
   decltype(&spd_cancel) cancel = nullptr;
   decltype(&spd_say) say = nullptr;
   decltype(&spd_close) close = nullptr;
@@ -87,6 +90,7 @@ std::optional<SpeechLibrary> load_library() {
   SpeechLibrary functions;
   if (!find(library, "spd_open2", functions.open) ||
       !find(library, "spd_set_language", functions.set_language) ||
+      !find(library, "spd_set_data_mode", functions.set_data_mode) ||
       !find(library, "spd_cancel", functions.cancel) ||
       !find(library, "spd_say", functions.say) ||
       !find(library, "spd_close", functions.close)) {
@@ -98,7 +102,8 @@ std::optional<SpeechLibrary> load_library() {
   return functions;
 }
 
-SPDConnection* open_service(const SpeechLibrary& spd) {
+// `quiet`: a failure to open says nothing (the loss was told already).
+SPDConnection* open_service(const SpeechLibrary& spd, bool quiet) {
   char* error = nullptr;
   SPDConnection* connection =
       spd.open("pelomir", "main", nullptr, SPD_MODE_SINGLE, nullptr,
@@ -115,15 +120,20 @@ SPDConnection* open_service(const SpeechLibrary& spd) {
     while (!why.empty() && why.back() == ' ') {
       why.pop_back();
     }
-    tell_silence(std::string(_("no speech service, playing on silently")) +
-                 (why.empty() ? "" : " (" + why + ")"));
+    if (!quiet) {
+      tell_silence(std::string(_("no speech service, playing on silently")) +
+                   (why.empty() ? "" : " (" + why + ")"));
+    }
     return nullptr;
   }
   std::free(error);
-  if (spd.set_language(connection, language) != 0) {
-    tell_silence(
-        _("the speech service refused the Slovene language, "
-          "playing on silently"));
+  if (spd.set_language(connection, language) != 0 ||
+      spd.set_data_mode(connection, SPD_DATA_SSML) != 0) {
+    if (!quiet) {
+      tell_silence(
+          _("the speech service refused the Slovene language, "
+            "playing on silently"));
+    }
     spd.close(connection);
     return nullptr;
   }
@@ -138,6 +148,37 @@ bool say(const SpeechLibrary& spd, SPDConnection* connection,
   return spd.say(connection, SPD_MESSAGE, utterance.text.c_str()) >= 0;
 }
 
+// The connection the destructor may shut, set and cleared under the lock.
+void publish(const std::shared_ptr<Speaker::Line>& line,
+             SPDConnection* connection) {
+  const std::lock_guard lock(line->mutex);
+  line->connection = connection;
+}
+
+// Opens the service again after it went away; tells so when it answers.
+SPDConnection* reopen(const std::shared_ptr<Speaker::Line>& line,
+                      const SpeechLibrary& spd) {
+  {
+    const std::lock_guard lock(line->mutex);
+    if (line->stopping) {
+      return nullptr;  // the game ends: no new connection for it
+    }
+  }
+  SPDConnection* connection = open_service(spd, true);
+  if (connection != nullptr) {
+    tell_silence(_("the speech service answers again, speaking again"));
+    publish(line, connection);
+  }
+  return connection;
+}
+
+void close_service(const std::shared_ptr<Speaker::Line>& line,
+                   const SpeechLibrary& spd, SPDConnection*& connection) {
+  publish(line, nullptr);
+  spd.close(connection);
+  connection = nullptr;
+}
+
 void talk(const std::shared_ptr<Speaker::Line>& line) {
   sigset_t pipe;
   sigemptyset(&pipe);
@@ -145,10 +186,12 @@ void talk(const std::shared_ptr<Speaker::Line>& line) {
   pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
 
   const std::optional<SpeechLibrary> spd = load_library();
-  SPDConnection* connection = spd ? open_service(*spd) : nullptr;
+  SPDConnection* connection = spd ? open_service(*spd, false) : nullptr;
+  publish(line, connection);
+  // Lost: the service answered once and went away; it is asked for again
+  // before each sentence. A service never found stays silent.
+  bool lost = false;
   std::unique_lock lock(line->mutex);
-  line->connection = connection;
-  bool silent = connection == nullptr;
   for (;;) {
     line->changed.wait(lock,
                        [&] { return line->stopping || !line->queue.empty(); });
@@ -156,18 +199,27 @@ void talk(const std::shared_ptr<Speaker::Line>& line) {
     if (!next) {
       break;  // stopping, and nothing left to say
     }
-    if (silent) {
+    if (connection == nullptr && !lost) {
       continue;
     }
     lock.unlock();
-    const bool said = say(*spd, connection, *next);
-    lock.lock();
-    if (!said) {
+    if (connection == nullptr) {
+      connection = reopen(line, *spd);
+      lost = connection == nullptr;
+    }
+    if (connection != nullptr && !say(*spd, connection, *next)) {
       tell_silence(
           _("the speech service stopped answering, playing on "
             "silently"));
-      silent = true;
+      close_service(line, *spd, connection);
+      // Restarted already, the service takes this sentence at once.
+      connection = reopen(line, *spd);
+      if (connection != nullptr && !say(*spd, connection, *next)) {
+        close_service(line, *spd, connection);
+      }
+      lost = connection == nullptr;
     }
+    lock.lock();
   }
   line->connection = nullptr;
   line->done = true;

@@ -3,7 +3,9 @@
 // service (speech-dispatcher), in Slovene, in the user's own voice and
 // rate. The service is talked to on a thread of its own, so a slow or
 // silent service never holds the game up; when there is none, or it fails
-// later, one line goes to standard error and the game plays on silently.
+// later, one line goes to standard error and the game plays on silently,
+// and when a service that went away answers again, one line says so and
+// the sentences are said again.
 #pragma once
 
 #include <memory>

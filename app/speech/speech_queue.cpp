@@ -10,7 +10,7 @@
 namespace pelomir {
 
 Utterance utterance_of(const RoundEvent* before, const RoundEvent& next) {
-  return Utterance{sentence_of(next),
+  return Utterance{said_of(next).ssml(),
                    before == nullptr || !follows_at_once(*before, next)};
 }
 

@@ -14,7 +14,7 @@
 namespace pelomir {
 
 struct Utterance {
-  std::string text;
+  std::string text;  // SSML: each letter said by its name
   bool cut = false;  // stop what is being said and drop what waits, first
 };
 

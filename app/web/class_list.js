@@ -340,7 +340,7 @@ var ClassList = (function () {
 
   function copyRefused() {
     tell('Brskalnik ne dovoli kopiranja: povezava je označena, kopiraj ' +
-         'jo sam (Ctrl+C ali dolg dotik).', true);
+         'jo s Ctrl+C ali z dolgim dotikom.', true);
     linkField.focus();
     linkField.select();
   }

@@ -75,8 +75,10 @@ class PageReader {
       view_ = view_after(std::move(view_), event);
       const bool follows = before_ && follows_at_once(*before_, event);
       before_ = event;
-      page_tell(sentence_of(event).c_str(), follows ? 1 : 0,
-                label_of(view_).c_str());
+      // Read as plain text by the reader's own voice: every letter by its
+      // name.
+      page_tell(said_of(event).heard().c_str(), follows ? 1 : 0,
+                label_of(view_).heard().c_str());
     } catch (const std::bad_alloc&) {
       // A sentence less is better than a game stopped.
     }
@@ -141,7 +143,7 @@ void note_list_words(const pelomir::Game& game) {
 }
 
 void describe_empty_screen() {
-  page_describe(pelomir::label_of(pelomir::RoundView{}).c_str());
+  page_describe(pelomir::label_of(pelomir::RoundView{}).heard().c_str());
 }
 
 void play_one_game(pelomir::WebMachine& machine) {
@@ -176,9 +178,11 @@ void play_one_game(pelomir::WebMachine& machine) {
     }
   } catch (const std::exception& failure) {
     machine.stop_sound();
-    machine.show_fatal_error(
-        error_illegal_function_call,
-        std::string("internal failure: ") + failure.what());
+    // The page says it in Slovene; the library's own words go to the
+    // console.
+    std::fprintf(stderr, "pelomir: %s\n", failure.what());
+    machine.show_fatal_error(error_illegal_function_call,
+                             "notranja napaka igre");
   }
   if (list != nullptr) {
     note_list_words(*game);

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // What a screen reader hears of the game: a live region that gets each
 // sentence of the round's events as it happens, and the canvas's label,
-// the screen in words. The game's front end (app/web/pelomir_web.cpp)
+// the screen in words; in both, each letter is written as its Slovene
+// name ("ka", "ve"), so that the reader's voice says the letter. The game's front end (app/web/pelomir_web.cpp)
 // writes both through Page.tell and Page.describe. Built into the module
 // ahead of page.js.
 var Reader = (function () {

@@ -101,7 +101,7 @@ var Share = (function () {
       return;
     }
     givenWord = word.text;
-    showNote('Beseda od prijatelja čaka: ugani jo v prvi igri.', false);
+    showNote('Poslana beseda čaka: ugani jo v prvem krogu.', false);
   }
 
   // The word for the game that starts now (null for a word of its own
@@ -150,7 +150,7 @@ var Share = (function () {
   // its field for the player to copy.
   function copyRefused() {
     tell('Brskalnik ne dovoli kopiranja: povezava je označena, kopiraj ' +
-         'jo sam (Ctrl+C ali dolg dotik).', true);
+         'jo s Ctrl+C ali z dolgim dotikom.', true);
     linkField.focus();
     linkField.select();
   }

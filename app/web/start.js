@@ -8,7 +8,7 @@
   const STARTS_NOT = 'Igre ni mogoče zagnati: ';
   const NO_WASM = STARTS_NOT + 'ta brskalnik ne podpira WebAssemblyja.';
   const NOT_LOADED = STARTS_NOT + 'datoteke igre ni bilo mogoče naložiti. ' +
-                     'Preveri povezavo in znova naloži stran.';
+                     'Preveri omrežno povezavo in znova naloži stran.';
   const REFUSED = STARTS_NOT + 'pravilnik varnosti vsebine ' +
                   '(Content-Security-Policy) strežnika ne dovoli ' +
                   'WebAssemblyja; dovoliti mora \'wasm-unsafe-eval\'.';

@@ -256,7 +256,7 @@ var WordStore = (function () {
     });
     if (bytes === null) {
       say('Ni shranjene datoteke ' + FILE_NAME +
-          ': igra igra vgrajene besede.');
+          ': igra uporablja vgrajeni seznam besed.');
       return;
     }
     const link = document.createElement('a');

@@ -139,10 +139,14 @@ void tell_letter(Game& game, char letter, const LetterJudgement& judgement) {
     return;
   }
   const RoundState& round = game.round;
-  tell(game, LetterJudged{letter_code_to_utf8(std::string_view(&letter, 1)),
-                          result_of(judgement.verdict), judgement.positions,
-                          word_pattern(round.hidden_word, round.used_letters),
-                          round.mistakes});
+  LetterJudged judged{letter_code_to_utf8(std::string_view(&letter, 1)),
+                      result_of(judgement.verdict), judgement.positions,
+                      word_pattern(round.hidden_word, round.used_letters),
+                      round.mistakes};
+  judged.vowels_allowed = round.vowel_lock > 0 &&
+                          round.letters_entered == round.vowel_lock &&
+                          !judgement.won && !judgement.lost;
+  tell(game, judged);
 }
 
 }  // namespace

@@ -111,7 +111,7 @@ void tell_round_ended(Game& game, RoundOutcome outcome, int mistakes) {
     return;
   }
   tell(game, RoundEnded{outcome, letter_code_to_utf8(game.round.hidden_word),
-                        mistakes});
+                        mistakes, !any_word_left(game)});
 }
 
 // The word given at start is played as an own word is: nothing is drawn,
@@ -193,6 +193,7 @@ RoundEnd play_round(Game& game) {
       case GuessOutcome::OwnWordRequested:
         break;
     }
+    tell(game, OwnWordOpened{});
     enter_own_word(game);
     note_round(game);
     const OwnWordResult own_word = restart_with_own_word(game);

@@ -15,6 +15,9 @@ namespace {
 struct EventName {
   std::string_view operator()(const RoundStarted&) const { return "round"; }
   std::string_view operator()(const LetterJudged&) const { return "letter"; }
+  std::string_view operator()(const OwnWordOpened&) const {
+    return "own_word_entry";
+  }
   std::string_view operator()(const OwnWordEntered&) const {
     return "own_word";
   }

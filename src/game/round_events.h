@@ -29,7 +29,13 @@ struct LetterJudged {
   std::vector<int> positions;  // 1 = the first character; only for a hit
   std::string pattern;         // after the letter
   int mistakes = 0;
+  // This letter was the last of those that may not be vowels, and the
+  // round goes on: the prompt now says LAHKO VSE!
+  bool vowels_allowed = false;
 };
+
+// F2 opened the own-word entry in the middle of a round.
+struct OwnWordOpened {};
 
 enum class OwnWordResult { added, present, full, withdrawn };
 
@@ -45,6 +51,8 @@ struct RoundEnded {
   RoundOutcome outcome = RoundOutcome::won;
   std::string word;
   int mistakes = 0;
+  // No word is left to draw: the interlude's key ends the game.
+  bool no_word_left = false;
 };
 
 // What the end screen shows; percent rounded as the screen rounds it.
@@ -54,15 +62,15 @@ struct StatisticsShown {
   double percent = 0.0;
 };
 
-using RoundEvent = std::variant<RoundStarted, LetterJudged, OwnWordEntered,
-                                RoundEnded, StatisticsShown>;
+using RoundEvent = std::variant<RoundStarted, LetterJudged, OwnWordOpened,
+                                OwnWordEntered, RoundEnded, StatisticsShown>;
 
 // Called on the game's thread, at the moment the event happens; it must
 // not throw into the game.
 using RoundObserver = std::function<void(const RoundEvent&)>;
 
-// The event's name in reports: round, letter, own_word, round_end,
-// statistics.
+// The event's name in reports: round, letter, own_word_entry, own_word,
+// round_end, statistics.
 std::string_view event_type(const RoundEvent& event);
 std::string_view result_name(LetterResult result);
 std::string_view result_name(OwnWordResult result);

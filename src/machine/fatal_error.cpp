@@ -8,7 +8,12 @@
 namespace pelomir {
 
 void fatal_error(int error_number, std::string message) {
-  throw ProgramEnded{error_number, std::move(message), false};
+  throw ProgramEnded{error_number, std::move(message), false, {}};
+}
+
+void fatal_error(int error_number, std::string message, std::string notice) {
+  throw ProgramEnded{error_number, std::move(message), false,
+                     std::move(notice)};
 }
 
 }  // namespace pelomir

@@ -22,11 +22,20 @@ enum ErrorNumber : int {
 
 struct ProgramEnded {
   int error_number = 0;  // 0: a normal end
+  // What the game shows in its error box and on the page, in Slovene as
+  // all its screens are.
   std::string message;
   bool window_closed = false;
+  // The same for standard error, in the user's language (machine/
+  // messages.h); "" where the message stands for both.
+  std::string notice;
 };
 
 // Ends the program at once with an error number and a message.
 [[noreturn]] void fatal_error(int error_number, std::string message);
+// The same, with the message's words in the user's language for standard
+// error.
+[[noreturn]] void fatal_error(int error_number, std::string message,
+                              std::string notice);
 
 }  // namespace pelomir

@@ -31,7 +31,7 @@ void end_program(System& system) {
     }
   }
   system.machine.stop_sound();
-  throw ProgramEnded{0, "", false};
+  throw ProgramEnded{0, "", false, ""};
 }
 
 }  // namespace pelomir

@@ -33,7 +33,7 @@ void pump_events(System& system) {
     system.empty_polls = 0;
   }
   if (system.machine.close_requested()) {
-    throw ProgramEnded{0, "", true};
+    throw ProgramEnded{0, "", true, ""};
   }
 }
 

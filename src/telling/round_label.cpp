@@ -35,6 +35,7 @@ struct Fold {
   }
   // The entry of an own word changes nothing the label tells: the round
   // on the word, or its end, follows at once.
+  void operator()(const OwnWordOpened&) const {}
   void operator()(const OwnWordEntered&) const {}
   void operator()(const RoundEnded& end) const {
     view.phase = RoundView::Phase::ended;
@@ -47,41 +48,57 @@ struct Fold {
   }
 };
 
+// "Dve napaki od osmih."
 std::string mistakes_of_all(int mistakes) {
-  return counted(mistakes, "napaka", "napaki", "napake", "napak") + " od " +
-         std::to_string(losing_mistakes) + ".";
+  Said said(counted(mistakes, "napaka", "napaki", "napake", "napak"));
+  return said.capitalise().text() + " od " +
+         cardinal(losing_mistakes, Gender::feminine, Case::genitive) + ".";
 }
 
-std::string tried_letters(const RoundView& view) {
+Said tried_letters(const RoundView& view) {
   if (view.tried.empty()) {
-    return "Nobena črka še ni izbrana.";
+    return Said("Nobena črka še ni izbrana.");
   }
-  std::string text = "Izbrane črke: ";
+  Said said("Izbrane črke: ");
   for (std::size_t i = 0; i < view.tried.size(); ++i) {
-    text += (i == 0 ? "" : ", ") + view.tried[i];
+    if (i > 0) {
+      said += ", ";
+    }
+    said.letter(view.tried[i]);
   }
-  return text + ".";
+  said += ".";
+  return said;
 }
 
-std::string round_label(const RoundView& view) {
-  return "Beseda, " + counted(view.length, "črka", "črki", "črke", "črk") +
-         ": " + read_pattern(view.pattern) + ". " +
-         mistakes_of_all(view.mistakes) + " " + tried_letters(view);
+Said round_label(const RoundView& view) {
+  Said said("Beseda, " + counted(view.length, "črka", "črki", "črke", "črk") +
+            ": ");
+  said += read_pattern(view.pattern);
+  said += ". " + mistakes_of_all(view.mistakes) + " ";
+  said += tried_letters(view);
+  return said;
 }
 
-std::string end_label(const RoundView& view) {
-  const std::string said = sentence_of(view.end);
+// The round's end, then what the interlude's keys do.
+Said end_label(const RoundView& view) {
+  Said said("Konec kroga. ");
+  said += round_result(view.end);
   switch (view.end.outcome) {
     case RoundOutcome::won:
-      return "Konec kroga. " + said + " " + tried_letters(view);
+      said += " ";
+      said += tried_letters(view);
+      break;
     case RoundOutcome::lost:
-      return "Konec kroga. " + said + " " + mistakes_of_all(view.mistakes) +
-             " " + tried_letters(view);
+      said += " " + mistakes_of_all(view.mistakes) + " ";
+      said += tried_letters(view);
+      break;
     case RoundOutcome::refused:
     case RoundOutcome::withdrawn:
       break;
   }
-  return "Konec kroga. " + said;
+  said += " ";
+  said += interlude_sentence(view.end);
+  return said;
 }
 
 }  // namespace
@@ -91,10 +108,10 @@ RoundView view_after(RoundView view, const RoundEvent& event) {
   return view;
 }
 
-std::string label_of(const RoundView& view) {
+Said label_of(const RoundView& view) {
   switch (view.phase) {
     case RoundView::Phase::empty:
-      return "Zaslon igre je prazen.";
+      return Said("Zaslon igre je prazen.");
     case RoundView::Phase::round:
       return round_label(view);
     case RoundView::Phase::ended:
@@ -102,7 +119,9 @@ std::string label_of(const RoundView& view) {
     case RoundView::Phase::statistics:
       break;
   }
-  return "Konec igre. " + sentence_of(view.statistics);
+  Said said("Konec igre. ");
+  said += said_of(view.statistics);
+  return said;
 }
 
 }  // namespace pelomir

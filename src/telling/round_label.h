@@ -2,13 +2,15 @@
 // What the game's screen shows, in Slovene words, for a page's picture
 // that a screen reader reads as one label: the view is folded from the
 // round's events as they come, and the label says it whole (the pattern
-// as the sentences read it, the mistakes of 8, the letters tried). Pure.
+// as the sentences read it, the mistakes of eight, the letters tried).
+// Pure.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "game/round_events.h"
+#include "telling/round_sentences.h"
 
 namespace pelomir {
 
@@ -28,6 +30,7 @@ struct RoundView {
 // The view after `event`.
 RoundView view_after(RoundView view, const RoundEvent& event);
 
-std::string label_of(const RoundView& view);
+// The label, its letters marked as the sentences mark them.
+Said label_of(const RoundView& view);
 
 }  // namespace pelomir

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "machine/fatal_error.h"
+#include "machine/messages.h"
 #include "words/word_file.h"
 #include "words/word_file_text.h"
 #include "words/word_list.h"
@@ -285,22 +286,31 @@ WordFileContents read_contents(ByteStream& in,
   return contents;
 }
 
+// The error box says it in Slovene, standard error in the user's language.
+[[noreturn]] void device_failed_reading(const std::string& path) {
+  fatal_error(error_device_io, "Napaka naprave pri branju datoteke " + path,
+              format_message(_("device error while reading the file %s"),
+                             path.c_str()));
+}
+
 [[noreturn]] void opening_failed(int error, const std::string& path) {
   if (error == EACCES || error == EPERM) {
-    fatal_error(error_permission_denied,
-                "Ni dovoljenja za branje datoteke " + path);
+    fatal_error(
+        error_permission_denied, "Ni dovoljenja za branje datoteke " + path,
+        format_message(_("no permission to read the file %s"), path.c_str()));
   }
   if (error == EIO) {
-    fatal_error(error_device_io, "Napaka naprave pri branju datoteke " + path);
+    device_failed_reading(path);
   }
-  fatal_error(error_path_access, "Napaka pri odpiranju datoteke " + path);
+  fatal_error(error_path_access, "Napaka pri odpiranju datoteke " + path,
+              format_message(_("cannot open the file %s"), path.c_str()));
 }
 
 [[noreturn]] void reading_failed(int error, const std::string& path) {
   if (error == EACCES || error == EPERM) {
     opening_failed(error, path);
   }
-  fatal_error(error_device_io, "Napaka naprave pri branju datoteke " + path);
+  device_failed_reading(path);
 }
 
 // The bytes of an open file from `offset` on, as ByteStream fills them.

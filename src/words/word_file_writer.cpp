@@ -17,6 +17,7 @@
 
 #include "machine/fatal_error.h"
 #include "machine/machine.h"
+#include "machine/messages.h"
 #include "words/word_file.h"
 #include "words/word_file_text.h"
 
@@ -31,31 +32,48 @@ constexpr int open_attempts = 64;
 
 WriteAtFunction write_at = &::pwrite;
 
+// The error box says it in Slovene, standard error in the user's language.
+[[noreturn]] void not_a_regular_file(const std::string& path) {
+  fatal_error(error_path_access,
+              path + " ni navadna datoteka, beseda ni zapisana",
+              format_message(_("%s is not a regular file; the word is not "
+                               "written"),
+                             path.c_str()));
+}
+
 [[noreturn]] void writing_failed(int error, const std::string& path) {
   switch (error) {
     case EACCES:
     case EPERM:
     case EROFS:
       fatal_error(error_permission_denied,
-                  "Ni dovoljenja za pisanje v datoteko " + path);
+                  "Ni dovoljenja za pisanje v datoteko " + path,
+                  format_message(_("no permission to write to the file %s"),
+                                 path.c_str()));
     case ENOSPC:
     case EDQUOT:
     case EFBIG:
       fatal_error(error_disk_full,
-                  "Disk je poln, beseda ni zapisana v datoteko " + path);
+                  "Disk je poln, beseda ni zapisana v datoteko " + path,
+                  format_message(_("the disk is full; the word is not "
+                                   "written to the file %s"),
+                                 path.c_str()));
     case EISDIR:
     case ENXIO:
-      fatal_error(error_path_access,
-                  path + " ni navadna datoteka, beseda ni zapisana");
+      not_a_regular_file(path);
     case ENOENT:
     case ENOTDIR:
     case ELOOP:
     case ENAMETOOLONG:
-      fatal_error(error_path_access, "Napaka pri odpiranju datoteke " + path);
+      fatal_error(error_path_access, "Napaka pri odpiranju datoteke " + path,
+                  format_message(_("cannot open the file %s"), path.c_str()));
     default:
-      fatal_error(error_device_io, "Napaka naprave pri pisanju v datoteko " +
-                                       path + " (" + std::strerror(error) +
-                                       ")");
+      fatal_error(error_device_io,
+                  "Napaka naprave pri pisanju v datoteko " + path + " (" +
+                      std::strerror(error) + ")",
+                  format_message(_("device error while writing to the file "
+                                   "%s (%s)"),
+                                 path.c_str(), std::strerror(error)));
   }
 }
 
@@ -147,8 +165,9 @@ AppendPlace find_append_place(int fd, const std::string& path,
   for (;;) {
     const ssize_t got = read_at(fd, buffer.data(), buffer.size(), offset);
     if (got < 0) {
-      fatal_error(error_device_io,
-                  "Napaka naprave pri branju datoteke " + path);
+      fatal_error(error_device_io, "Napaka naprave pri branju datoteke " + path,
+                  format_message(_("device error while reading the file %s"),
+                                 path.c_str()));
     }
     if (got == 0) {
       break;
@@ -299,7 +318,10 @@ bool same_file(const struct stat& a, const struct stat& b) {
   fatal_error(error_path_access,
               path +
                   " je simbolna povezava na datoteko, ki ne obstaja "
-                  "(ENOENT); beseda ni zapisana");
+                  "(ENOENT); beseda ni zapisana",
+              format_message(_("%s is a symbolic link to a file that does "
+                               "not exist (ENOENT); the word is not written"),
+                             path.c_str()));
 }
 
 bool is_dangling_link(const std::string& path) {
@@ -347,8 +369,7 @@ LockedFile open_locked(const std::string& path) {
     // A device or a pipe in the file's place is no word file; the program
     // would write into it without the word ever being read back.
     if (!S_ISREG(file.status.st_mode)) {
-      fatal_error(error_path_access,
-                  path + " ni navadna datoteka, beseda ni zapisana");
+      not_a_regular_file(path);
     }
     int locked = -1;
     do {
@@ -358,7 +379,10 @@ LockedFile open_locked(const std::string& path) {
       const int error = errno;
       fatal_error(error_device_io,
                   "Datoteke " + path + " ni mogoče zakleniti (" +
-                      std::strerror(error) + "), beseda ni zapisana");
+                      std::strerror(error) + "), beseda ni zapisana",
+                  format_message(_("the file %s cannot be locked (%s); the "
+                                   "word is not written"),
+                                 path.c_str(), std::strerror(error)));
     }
     struct stat named {};
     if (::stat(path.c_str(), &named) == 0 && same_file(named, file.status)) {
@@ -366,9 +390,12 @@ LockedFile open_locked(const std::string& path) {
       return file;
     }
   }
-  fatal_error(error_path_access, "Datoteka " + path +
-                                     " se med pisanjem ves čas zamenjuje, "
-                                     "beseda ni zapisana");
+  fatal_error(error_path_access,
+              "Datoteka " + path +
+                  " se med pisanjem ves čas zamenjuje, beseda ni zapisana",
+              format_message(_("the file %s keeps being replaced while the "
+                               "word is written; the word is not written"),
+                             path.c_str()));
 }
 
 // Removes the file this append created, but only while the path still
@@ -396,7 +423,8 @@ AppendOutcome append_word_line(
   FileDescriptor file(locked.fd);
   if ((locked.status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
     fatal_error(error_permission_denied,
-                "Datoteka " + path + " je samo za branje");
+                "Datoteka " + path + " je samo za branje",
+                format_message(_("the file %s is read-only"), path.c_str()));
   }
   // The file as it is now, under the lock, decides: another game or an
   // editor may have written it since this game read it.

@@ -53,8 +53,17 @@ TEST(SpeechQueue, SentencesThatFollowAtOnceDoNotCut) {
   EXPECT_FALSE(utterance_of(&letter, end).cut);
   EXPECT_TRUE(utterance_of(&end, round).cut);
   EXPECT_FALSE(utterance_of(&own, round).cut);
+  // In SSML, each letter said by its name.
   EXPECT_EQ(utterance_of(&letter, end).text,
-            "Čestitam, uganil si besedo KRT brez napake!");
+            "<speak><s>Čestitke, beseda KRT je uganjena brez napake!</s> <s>Za "
+            "nov krog pritisni katero koli tipko, za konec igre pa "
+            "Esc.</s></speak>");
+  EXPECT_EQ(utterance_of(&round, letter).text,
+            "<speak><s><say-as interpret-as=\"characters\">T</say-as> je na "
+            "tretjem mestu.</s> <s><say-as "
+            "interpret-as=\"characters\">K</say-as>, <say-as "
+            "interpret-as=\"characters\">R</say-as>, <say-as "
+            "interpret-as=\"characters\">T</say-as>.</s></speak>");
 }
 
 }  // namespace

@@ -3,10 +3,12 @@
 # pelomir --speak against a stand-in speech service on a socket of the
 # test's own (speech_service.py, reached through SPEECHD_ADDRESS): the
 # window game, played with xdotool, sends exactly the replay's sentences
-# for the same keys, in order, cancelling what is still said before each
-# one a key brought; when the service closes its socket in the middle of
-# the game, or there is no service at all, the game says so once on
-# standard error and plays on as the replay does.
+# for the same keys, in order, in SSML (each letter in a say-as),
+# cancelling what is still said before each one a key brought; when the
+# service goes away in the middle of the game, or there is no service at
+# all, the game says so once on standard error and plays on as the replay
+# does; when a service starts again on the same socket, one more line says
+# so and the sentences of the later keys reach it.
 #
 # Usage: speak_window_test.sh PELOMIR PELOMIR_REPLAY
 set -euo pipefail
@@ -48,7 +50,7 @@ import json, sys
 log = [json.loads(line) for line in open(sys.argv[1], encoding="utf-8")]
 report = json.load(open(sys.argv[2], encoding="utf-8"))
 count = int(sys.argv[3])
-spoken = [s["text"] for s in report["spoken"]][:count]
+spoken = [s["ssml"] for s in report["spoken"]][:count]
 said = [entry["speak"] for entry in log if "speak" in entry]
 if said != spoken:
     sys.exit("the game said\n  %s\nwhere the replay says\n  %s"
@@ -73,6 +75,9 @@ for i, was in enumerate(cancelled):
 language = [e["command"] for e in log if "LANGUAGE" in e.get("command", "")]
 if language != ["SET SELF LANGUAGE sl"]:
     sys.exit("the language was set as %s" % language)
+ssml = [e["command"] for e in log if "SSML_MODE" in e.get("command", "")]
+if [c.upper() for c in ssml] != ["SET SELF SSML_MODE ON"]:
+    sys.exit("the SSML mode was set as %s" % ssml)
 print("%d sentences as the replay has them; %d cut short the one before"
       % (len(said), sum(cancelled)))
 PY
@@ -123,6 +128,57 @@ check_sentences "$WORK/closing.log" "$replay_dir/report.json" 4 ||
   grep -q 'speech service stopped answering' "$run/game.err" ||
   fail "not one line about the lost service: $(cat "$run/game.err")"
 echo "told once: $(cat "$run/game.err")"
+
+# --- The service goes away, and starts again --------------------------------
+# Five sentences reach the first service: the round, the own-word entry's
+# opening and end, the round on the own word, the first N. The second N
+# finds none and the game says so; a service started again on the same
+# socket gets the sentences of every key after that, from the refused A
+# to the sixth mistake.
+start_service restart --close-after 5
+run="$WORK/restart"
+mkdir -p "$run"
+one_word_file "$run"
+SPEECHD_ADDRESS="unix_socket:$WORK/restart.sock" \
+  start_game "$run" "$pelomir" --speak
+# The first N guessed, after the own word (which has an N of its own).
+for ((first_n = 0; first_n < ${#game_plan[@]}; first_n++)); do
+  [[ "${game_plan[first_n]}" == "key Return"* ]] && break
+done
+for (( ; first_n < ${#game_plan[@]}; first_n++)); do
+  [[ "${game_plan[first_n]}" == "key n n"* ]] && break
+done
+play_in_window "$run" "$replay_dir/shots" "${game_plan[@]:0:first_n+2}"
+wait_for_line "$run/game.err" 'speech service stopped answering' >/dev/null
+mv "$WORK/restart.log" "$WORK/restart_before.log"
+start_service restart
+play_in_window "$run" "$replay_dir/shots" \
+  "${game_plan[@]:first_n+2:upto-first_n-1}"
+last="$(now_ms)"
+xdotool key Escape
+expect_clean_end "$run" "$last" 3000 "after the service came back"
+[ "$(wc -l <"$run/game.err")" -eq 2 ] &&
+  head -1 "$run/game.err" | grep -q 'speech service stopped answering' &&
+  tail -1 "$run/game.err" | grep -q 'speech service answers again' ||
+  fail "not one line for the loss and one for the return: $(cat "$run/game.err")"
+"$python" - "$WORK/restart.log" "$replay_dir/report.json" <<'PY' ||
+import json, sys
+log = [json.loads(line) for line in open(sys.argv[1], encoding="utf-8")]
+report = json.load(open(sys.argv[2], encoding="utf-8"))
+said = [entry["speak"] for entry in log if "speak" in entry]
+# From the refused A (the seventh sentence) to the sixth mistake's H.
+spoken = [s["ssml"] for s in report["spoken"]][6:13]
+if said != spoken:
+    sys.exit("the service started again got\n  %s\nwhere the replay says\n  %s"
+             % ("\n  ".join(said), "\n  ".join(spoken)))
+commands = [e["command"].upper() for e in log if "command" in e]
+for wanted in ("SET SELF LANGUAGE SL", "SET SELF SSML_MODE ON"):
+    if wanted not in commands:
+        sys.exit("the game did not send %s again: %s" % (wanted, commands))
+print("%d sentences reached the service started again" % len(said))
+PY
+  fail "the sentences after the return differ"
+echo "told: $(tr '\n' ';' <"$run/game.err")"
 
 # --- No service at all -----------------------------------------------------
 short_plan=(

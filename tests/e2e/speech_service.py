@@ -6,8 +6,9 @@
 # message it receives, one JSON object a line, to a log. It says nothing.
 #
 # Usage: speech_service.py SOCKET LOG [--close-after N]
-#   --close-after N   close the connection right after the Nth message,
-#                     as a service that goes away in the middle of a game
+#   --close-after N   close the connection right after the Nth message and
+#                     stop listening, as a service that goes away in the
+#                     middle of a game (another may then start on SOCKET)
 # It prints "ready" on standard output once it listens, and serves one
 # client after another until it is ended.
 import argparse
@@ -65,11 +66,12 @@ class Client:
         self.log.flush()
 
     def serve(self):
+        """Serves the client; True when the service goes away."""
         while True:
             line = self.line()
             if line is None:
                 self.record({"closed": "by the client"})
-                return
+                return False
             words = line.split()
             if words and words[0].upper() == "SPEAK":
                 self.send("230 OK RECEIVING DATA")
@@ -78,7 +80,7 @@ class Client:
                     part = self.line()
                     if part is None:
                         self.record({"closed": "in a message"})
-                        return
+                        return False
                     if part == ".":
                         break
                     # A line that starts with a dot comes with one more.
@@ -89,11 +91,11 @@ class Client:
                 if self.close_after and self.counter[0] >= self.close_after:
                     self.record({"closed": "by the service"})
                     self.connection.close()
-                    return
+                    return True
             elif words and words[0].upper() == "QUIT":
                 self.record({"command": line})
                 self.send("231 HAPPY HACKING")
-                return
+                return False
             else:
                 self.record({"command": line})
                 self.send(answer_of(words))
@@ -115,8 +117,10 @@ def main():
         print("ready", flush=True)
         while True:
             connection, _ = server.accept()
+            gone = False
             try:
-                Client(connection, log, args.close_after, counter).serve()
+                gone = Client(connection, log, args.close_after,
+                              counter).serve()
             except (ConnectionError, OSError):
                 pass
             finally:
@@ -124,6 +128,10 @@ def main():
                     connection.close()
                 except OSError:
                     pass
+            if gone:
+                server.close()
+                os.unlink(args.socket)
+                return
 
 
 if __name__ == "__main__":

@@ -260,7 +260,7 @@ def check_list_game(browser, link, screenshots):
     browser.key("Esc")
     browser.wait_until("return !document.getElementById('list-result')"
                        ".hidden", "the result line")
-    line = f"Seznam »{TITLE}«: uganjene besede 0 od {ROUNDS}, uspeh 0 %."
+    line = f"Seznam »{TITLE}«: uganjene besede 0 od {ROUNDS}, uspešnost 0 %."
     state = page_state(browser)
     if state["result"] != line or not state["send"]:
         fail(f"the statistics show {state['result']!r}: {state}")

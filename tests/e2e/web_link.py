@@ -285,7 +285,7 @@ def check_link_game(browser, link, link_shots, plain_shot, downloads):
                           "'link-word').textContent};")
     if seen["hash"] != "" or "#" in seen["href"] or "beseda" in seen["href"]:
         fail(f"the fragment stayed in the address: {seen['href']}")
-    if seen["note"] is None or "Beseda od prijatelja" not in seen["note"]:
+    if seen["note"] is None or "Poslana beseda" not in seen["note"]:
         fail(f"the page does not say a word is waiting: {seen['note']!r}")
     say(f"the link's fragment is gone ({seen['href']}); the page says: "
         f"{seen['note']}")

@@ -2,9 +2,10 @@
 """The web page for a screen reader, in a headless browser (Chromium, or
 Firefox with --engine firefox): the game of the page test (web_page.py)
 played again, and after each key the live region holds the sentences the
-replay tool says for that key ("spoken", grouped by the time of its
-keys), the canvas's label the screen in words (its pattern, mistakes and
-letters as the replay's events have them); in Chromium both read from the
+replay tool says for that key ("spoken", as "heard": each letter by its
+name; grouped by the time of its keys), the canvas's label the screen in
+words (its pattern, mistakes and letters as the replay's events have
+them, each letter by its name, the mistakes a word); in Chromium both read from the
 accessibility tree (DevTools' Accessibility.getFullAXTree), in Firefox
 from the page. Then the keyboard's user: Tab goes round the page's
 buttons at the start prompt and in a game and never starts one; Enter
@@ -18,7 +19,6 @@ Usage: web_reader.py [--engine chromium|firefox] SITE_DIR PELOMIR_REPLAY
 """
 
 import os
-import re
 import sys
 import time
 from pathlib import Path
@@ -70,7 +70,8 @@ def steps_of(report):
         end = (at if name is None else at + wait) - KEY_TIME_SLACK
         if i + 1 == len(keys):
             end = float("inf")
-        spoken = [s["text"] for s in report["spoken"] if start <= s["at"] < end]
+        spoken = [s["heard"] for s in report["spoken"]
+                  if start <= s["at"] < end]
         events = [e for e in report["events"] if start <= e["at"] < end]
         steps.append({"key": name, "wait": wait, "spoken": spoken,
                       "events": events})
@@ -80,22 +81,41 @@ def steps_of(report):
     return steps
 
 
+# The letters' Slovene names, as a voice should say them.
+NAMES = {"A": "á", "B": "be", "C": "ce", "Č": "čé", "D": "de", "E": "e",
+         "F": "ef", "G": "ge", "H": "ha", "I": "i", "J": "jé", "K": "ka",
+         "L": "el", "M": "em", "N": "en", "O": "ó", "P": "pe", "Q": "ku",
+         "R": "er", "S": "es", "Š": "eš", "T": "te", "U": "u", "V": "ve",
+         "W": "dvojni ve", "X": "iks", "Y": "ipsilon", "Z": "ze", "Ž": "že"}
+# The mistakes said as a word, up to the eight that lose.
+MISTAKES = ["Nič", "Ena", "Dve", "Tri", "Štiri", "Pet", "Šest", "Sedem",
+            "Osem"]
+# What the interlude's keys do: with a word left to draw, and with none.
+INTERLUDES = ("Za nov krog pritisni katero koli tipko, za konec igre pa Esc.",
+              "Besed za nov krog ni več: katera koli tipka konča igro.")
+
+
 def reading(pattern):
-    """A pattern as the game's sentences read it."""
+    """A pattern as the game's sentences read it, letters by name."""
     return ", ".join("prazno" if c == "_" else "presledek" if c == " "
-                     else c for c in pattern)
+                     else NAMES.get(c, c) for c in pattern)
 
 
 def check_label(label, events, spoken):
     """The label against the replay's events so far: the last event's
-    pattern and mistakes, the letters tried in its round, or the end."""
-    last = events[-1]
+    pattern and mistakes, the letters tried in its round, or the end
+    (the own-word entry leaves the label as it was)."""
+    last = [e for e in events if e["type"] != "own_word_entry"][-1]
     if last["type"] == "statistics":
         if label != "Konec igre. " + spoken[-1]:
             fail(f"at the statistics the label is {label!r}")
         return
     if last["type"] == "round_end":
-        if not label.startswith("Konec kroga. " + spoken[-1]):
+        interlude = [i for i in INTERLUDES if spoken[-1].endswith(i)]
+        result = spoken[-1].removesuffix(" " + interlude[0]) if interlude \
+            else spoken[-1]
+        if not interlude or not label.startswith("Konec kroga. " + result) \
+                or not label.endswith(interlude[0]):
             fail(f"at the round's end the label is {label!r}")
         return
     round_at = max(i for i, e in enumerate(events) if e["type"] == "round")
@@ -108,11 +128,11 @@ def check_label(label, events, spoken):
     mistakes = last.get("mistakes", 0)
     if f": {reading(pattern)}. " not in label:
         fail(f"the label {label!r} does not read the pattern {pattern}")
-    counted = re.search(r"(\d+) napak\w* od 8\.", label)
-    if counted is None or int(counted.group(1)) != mistakes:
+    if f". {MISTAKES[mistakes]} napak" not in label or \
+            " od osmih." not in label:
         fail(f"the label {label!r} does not say {mistakes} mistakes of 8")
-    letters = ("Izbrane črke: " + ", ".join(tried) + "." if tried
-               else "Nobena črka še ni izbrana.")
+    letters = ("Izbrane črke: " + ", ".join(NAMES[t] for t in tried) + "."
+               if tried else "Nobena črka še ni izbrana.")
     if not label.endswith(letters):
         fail(f"the label {label!r} does not end in {letters!r}")
 
@@ -217,7 +237,7 @@ def play_told(browser, engine, steps, report):
                            f"{want_said} sentences after key {number} "
                            f"({step['key']})")
         said = browser.script(SAID)
-        every = [s["text"] for s in report["spoken"]]
+        every = [s["heard"] for s in report["spoken"]]
         if said != every[:want_said]:
             fail(f"after key {number} ({step['key']}) the page said "
                  f"{said[said_before:]}, the replay {step['spoken']}")
@@ -449,7 +469,7 @@ def check_game_keys(browser, engine, downloads):
                        f"{before['said'] + 1}",
                        "the sentence of W pressed with Enter on its key")
     said = browser.script(SAID)[-1]
-    if " W " not in f" {said} ":
+    if f" {NAMES['W']} " not in f" {said} ":
         fail(f"Enter on the key W said {said!r}")
     if focus(browser) != "key w":
         fail(f"the key W lost the focus to {focus(browser)}")

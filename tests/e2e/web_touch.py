@@ -45,7 +45,7 @@ SCREEN_KEY = {"F2": "F2", "Enter": "Enter", "Esc": "Escape",
               "Backspace": "Backspace"}
 # The keys' accessible names: their letters, or their words.
 KEY_NAMES = list("QWERTZUIOPŠASDFGHJKLČŽYXCVBNM") + [
-    "Svoja beseda", "Preslednica", "Vračalka", "Vnos", "Konec"]
+    "Lastna beseda", "Preslednica", "Vračalka", "Vnos", "Konec"]
 
 # Every part the page shows, and which of them are the bar's controls.
 PARTS = """

@@ -147,12 +147,14 @@ TEST_F(RoundEventsGame, WonRoundTellsEachLetterTheEndAndTheStatistics) {
        {"positions", Json::array()},
        {"pattern", "___"},
        {"mistakes", 1}},
+      // The second letter of a lock of two: vowels are allowed after it.
       {{"type", "letter"},
        {"letter", "K"},
        {"result", "hit"},
        {"positions", {1}},
        {"pattern", "K__"},
-       {"mistakes", 1}},
+       {"mistakes", 1},
+       {"vowels_allowed", true}},
       {{"type", "letter"},
        {"letter", "K"},
        {"result", "repeat"},
@@ -177,10 +179,12 @@ TEST_F(RoundEventsGame, WonRoundTellsEachLetterTheEndAndTheStatistics) {
        {"positions", {3}},
        {"pattern", "KRT"},
        {"mistakes", 2}},
+      // KRT was the one word: none is left for another round.
       {{"type", "round_end"},
        {"outcome", "won"},
        {"word", "KRT"},
-       {"mistakes", 2}},
+       {"mistakes", 2},
+       {"no_word_left", true}},
       {{"type", "statistics"},
        {"rounds_played", 1},
        {"words_guessed", 1},
@@ -197,9 +201,14 @@ TEST_F(RoundEventsGame, WonRoundTellsEachLetterTheEndAndTheStatistics) {
   EXPECT_GE(events[2]["at"].get<double>(), 2.5);
   EXPECT_EQ(events[7]["at"], events[6]["at"]);
   EXPECT_EQ(sentence(0),
-            "Nova beseda, 3 črke: prazno, prazno, prazno. Prvi 2 črki ne "
-            "smeta biti samoglasnika.");
-  EXPECT_EQ(sentence(7), "Čestitam, uganil si besedo KRT z 2 napakama!");
+            "Nova beseda, tri črke: prazno, prazno, prazno. Prvi dve črki, ki "
+            "ju izbereš, ne smeta biti samoglasnika.");
+  EXPECT_EQ(sentence(2),
+            "K je na prvem mestu. K, prazno, prazno. Zdaj lahko izbereš tudi "
+            "samoglasnike.");
+  EXPECT_EQ(sentence(7),
+            "Čestitke, beseda KRT je uganjena z dvema napakama! Besed za nov "
+            "krog ni več: katera koli tipka konča igro.");
 }
 
 TEST_F(RoundEventsGame, PhraseKeepsItsBlankAndCaronLettersAreThemselves) {
@@ -240,9 +249,12 @@ TEST_F(RoundEventsGame, LossCountsEveryMistakeAndTellsTheWord) {
   EXPECT_EQ(without_at(events[9]), (Json{{"type", "round_end"},
                                          {"outcome", "lost"},
                                          {"word", "KRT"},
-                                         {"mistakes", 8}}));
-  EXPECT_EQ(sentence(8), "Črke L ni. 8 napak od 8.");
-  EXPECT_EQ(sentence(9), "Nisi uganil besede KRT.");
+                                         {"mistakes", 8},
+                                         {"no_word_left", true}}));
+  EXPECT_EQ(sentence(8), "Črke L ni. Osem napak od osmih.");
+  EXPECT_EQ(sentence(9),
+            "Beseda je bila KRT. Besed za nov krog ni več: katera koli tipka "
+            "konča igro.");
   EXPECT_EQ(without_at(events[10]), (Json{{"type", "statistics"},
                                           {"rounds_played", 1},
                                           {"words_guessed", 0},
@@ -270,30 +282,31 @@ TEST_F(RoundEventsGame, OwnWordsTellWhatBecameOfThem) {
     // ends without statistics.
     const Json events =
         events_of(std::string(start) + own_word(c.typed) + key("Esc"));
-    ASSERT_GE(events.size(), 3U) << events.dump();
+    ASSERT_GE(events.size(), 4U) << events.dump();
     EXPECT_EQ(events[0]["type"], "round");
+    // F2 opens the entry; its end tells what became of the word.
+    EXPECT_EQ(without_at(events[1]), (Json{{"type", "own_word_entry"}}));
     EXPECT_EQ(
-        without_at(events[1]),
+        without_at(events[2]),
         (Json{{"type", "own_word"}, {"text", c.text}, {"result", c.result}}));
+    ASSERT_EQ(events.size(), 4U) << events.dump();
     if (c.word_count == 0) {
-      ASSERT_EQ(events.size(), 3U) << events.dump();
-      EXPECT_EQ(without_at(events[2]), (Json{{"type", "round_end"},
+      EXPECT_EQ(without_at(events[3]), (Json{{"type", "round_end"},
                                              {"outcome", "withdrawn"},
                                              {"word", c.text},
                                              {"mistakes", 0}}));
       continue;
     }
-    ASSERT_EQ(events.size(), 3U) << events.dump();
-    EXPECT_EQ(events[2]["type"], "round");
-    EXPECT_EQ(events[2]["word_count"], c.word_count);
-    EXPECT_EQ(events[2]["pattern"],
+    EXPECT_EQ(events[3]["type"], "round");
+    EXPECT_EQ(events[3]["word_count"], c.word_count);
+    EXPECT_EQ(events[3]["pattern"],
               word_pattern(
                   std::string(c.typed) == "ŽIČNICA" ? "zIcNICA" : c.typed, ""));
     if (c.word_index != 0) {
-      EXPECT_EQ(events[2]["word_index"], c.word_index);
+      EXPECT_EQ(events[3]["word_index"], c.word_index);
     } else {
       // An added word keeps the index of the word drawn for the round.
-      EXPECT_EQ(events[2]["word_index"], events[0]["word_index"]);
+      EXPECT_EQ(events[3]["word_index"], events[0]["word_index"]);
     }
   }
 }
@@ -340,7 +353,8 @@ TEST_F(RoundEventsGame, WordTooLongForTheScreenIsRefusedWithoutARound) {
             (Json{{"type", "round_end"},
                   {"outcome", "refused"},
                   {"word", "ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMN"},
-                  {"mistakes", 0}}));
+                  {"mistakes", 0},
+                  {"no_word_left", true}}));
   EXPECT_EQ(without_at(events[1]), (Json{{"type", "statistics"},
                                          {"rounds_played", 1},
                                          {"words_guessed", 0},

@@ -31,7 +31,7 @@ std::string label_after(const std::vector<RoundEvent>& events) {
   for (const RoundEvent& event : events) {
     view = view_after(view, event);
   }
-  return label_of(view);
+  return label_of(view).text();
 }
 
 TEST(RoundLabel, TellsTheScreenAfterTheEvents) {
@@ -43,61 +43,77 @@ TEST(RoundLabel, TellsTheScreenAfterTheEvents) {
       {"no game", {}, "Zaslon igre je prazen."},
       {"a fresh round",
        {round_of(3, "___")},
-       "Beseda, 3 črke: prazno, prazno, prazno. 0 napak od 8. Nobena črka "
-       "še ni izbrana."},
+       "Beseda, tri črke: prazno, prazno, prazno. Nič napak od osmih. Nobena "
+       "črka še ni izbrana."},
       {"a phrase",
        {round_of(5, "__ ___")},
-       "Beseda, 5 črk: prazno, prazno, presledek, prazno, prazno, prazno. 0 "
-       "napak od 8. Nobena črka še ni izbrana."},
+       "Beseda, pet črk: prazno, prazno, presledek, prazno, prazno, prazno. "
+       "Nič napak od osmih. Nobena črka še ni izbrana."},
       {"a hit and a miss, in the order tried",
        {round_of(3, "___"), miss("B", "___", 1), hit("K", "K__", 1)},
-       "Beseda, 3 črke: K, prazno, prazno. 1 napaka od 8. Izbrane črke: B, "
-       "K."},
+       "Beseda, tri črke: K, prazno, prazno. Ena napaka od osmih. Izbrane "
+       "črke: B, K."},
       {"a repeat and a refused vowel add no letter, the vowel a mistake",
        {round_of(3, "___"), hit("K", "K__", 0),
         letter_of("K", LetterResult::repeat, "K__", 0),
         letter_of("A", LetterResult::vowel_refused, "K__", 1),
         miss("Š", "K__", 2)},
-       "Beseda, 3 črke: K, prazno, prazno. 2 napaki od 8. Izbrane črke: K, "
-       "Š."},
+       "Beseda, tri črke: K, prazno, prazno. Dve napaki od osmih. Izbrane "
+       "črke: K, Š."},
       {"a won round",
        {round_of(3, "___"), miss("B", "___", 1), hit("K", "K__", 1),
         hit("R", "KR_", 1), hit("T", "KRT", 1),
         RoundEnded{RoundOutcome::won, "KRT", 1}},
-       "Konec kroga. Čestitam, uganil si besedo KRT z eno samo napako! "
-       "Izbrane črke: B, K, R, T."},
+       "Konec kroga. Čestitke, beseda KRT je uganjena z eno samo napako! "
+       "Izbrane črke: B, K, R, T. Za nov krog pritisni katero koli tipko, za "
+       "konec igre pa Esc."},
       {"a lost round",
        {round_of(4, "____"), miss("B", "____", 7), miss("C", "____", 8),
         RoundEnded{RoundOutcome::lost, "MIZA", 8}},
-       "Konec kroga. Nisi uganil besede MIZA. 8 napak od 8. Izbrane črke: "
-       "B, C."},
+       "Konec kroga. Beseda je bila MIZA. Osem napak od osmih. Izbrane "
+       "črke: B, C. Za nov krog pritisni katero koli tipko, za konec igre pa "
+       "Esc."},
       {"a word too long for the screen",
        {RoundEnded{RoundOutcome::refused, "ABC", 0}},
-       "Konec kroga. Beseda je predolga za zaslon, zato je krog končan."},
+       "Konec kroga. Beseda je predolga za zaslon, zato je krog končan. Za "
+       "nov krog pritisni katero koli tipko, za konec igre pa Esc."},
       {"an own word too short",
-       {round_of(3, "___"), miss("B", "___", 1),
+       {round_of(3, "___"), miss("B", "___", 1), OwnWordOpened{},
         OwnWordEntered{"AB", OwnWordResult::withdrawn},
         RoundEnded{RoundOutcome::withdrawn, "AB", 1}},
-       "Konec kroga. Krog ne šteje."},
+       "Konec kroga. Krog ne šteje. Za nov krog pritisni katero koli tipko, "
+       "za konec igre pa Esc."},
       {"the round on an own word starts clean",
        {round_of(3, "___"), miss("B", "___", 1), hit("K", "K__", 1),
         OwnWordEntered{"ŽIČNICA", OwnWordResult::added},
         round_of(7, "_______")},
-       "Beseda, 7 črk: prazno, prazno, prazno, prazno, prazno, prazno, "
-       "prazno. 0 napak od 8. Nobena črka še ni izbrana."},
+       "Beseda, sedem črk: prazno, prazno, prazno, prazno, prazno, prazno, "
+       "prazno. Nič napak od osmih. Nobena črka še ni izbrana."},
       {"the next round forgets the last one's letters",
        {round_of(3, "___"), hit("K", "K__", 0),
         RoundEnded{RoundOutcome::won, "KRT", 0}, round_of(2, "__")},
-       "Beseda, 2 črki: prazno, prazno. 0 napak od 8. Nobena črka še ni "
-       "izbrana."},
+       "Beseda, dve črki: prazno, prazno. Nič napak od osmih. Nobena črka še "
+       "ni izbrana."},
       {"the statistics",
        {round_of(3, "___"), RoundEnded{RoundOutcome::won, "KRT", 0},
         StatisticsShown{4, 3, 75.0}},
-       "Konec igre. Uganil si 3 od 4 besed. To je 75 % uspeh."},
+       "Konec igre. Uganjenih besed: tri od štirih. Uspešnost: "
+       "petinsedemdeset odstotkov."},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(label_after(c.events), c.label) << c.what;
   }
+}
+
+TEST(RoundLabel, LettersTriedAreHeardByName) {
+  RoundView view;
+  for (const RoundEvent& event :
+       {round_of(3, "___"), miss("V", "___", 1), hit("K", "K__", 1)}) {
+    view = view_after(view, event);
+  }
+  EXPECT_EQ(label_of(view).heard(),
+            "Beseda, tri črke: ka, prazno, prazno. Ena napaka od osmih. "
+            "Izbrane črke: ve, ka.");
 }
 
 }  // namespace

@@ -77,7 +77,7 @@ class WordFileStore : public GameDirTest {
     } catch (const ProgramEnded& end) {
       return end;
     }
-    return ProgramEnded{-1, "run_game returned", false};
+    return ProgramEnded{-1, "run_game returned", false, ""};
   }
 };
 

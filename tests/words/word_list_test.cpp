@@ -358,7 +358,10 @@ TEST_F(LoadWordList, FileThatCannotBeReadEndsTheProgramNamingIt) {
     FAIL() << "loading went on";
   } catch (const ProgramEnded& end) {
     EXPECT_EQ(end.error_number, error_device_io);
-    EXPECT_NE(end.message.find(word_path()), std::string::npos);
+    // The error box's Slovene, and the same for standard error in the
+    // language of the messages (English here, with no catalogue bound).
+    EXPECT_EQ(end.message, "Napaka naprave pri branju datoteke " + word_path());
+    EXPECT_EQ(end.notice, "device error while reading the file " + word_path());
   }
 }
 
@@ -510,7 +513,8 @@ TEST_F(AddWord, ReadOnlyFileEndsTheProgramAndStaysAsItWas) {
   const std::optional<ProgramEnded> end = add_failing(words, "VOL");
   ASSERT_TRUE(end);
   EXPECT_EQ(end->error_number, error_permission_denied);
-  EXPECT_NE(end->message.find(word_path()), std::string::npos);
+  EXPECT_EQ(end->message, "Datoteka " + word_path() + " je samo za branje");
+  EXPECT_EQ(end->notice, "the file " + word_path() + " is read-only");
   EXPECT_EQ(words.word_count, 1);
   EXPECT_EQ(words_on_disk(), "KRT\r\n");
 }
@@ -522,7 +526,10 @@ TEST_F(AddWord, LinkToADeviceOrADirectoryIsNoWordFile) {
   std::optional<ProgramEnded> end = add_failing(words, "VOL");
   ASSERT_TRUE(end);
   EXPECT_EQ(end->error_number, error_path_access);
-  EXPECT_NE(end->message.find(word_path()), std::string::npos);
+  EXPECT_EQ(end->message,
+            word_path() + " ni navadna datoteka, beseda ni zapisana");
+  EXPECT_EQ(end->notice,
+            word_path() + " is not a regular file; the word is not written");
 
   fs::remove(word_file());
   fs::create_directory(word_file());

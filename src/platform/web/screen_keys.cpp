@@ -43,7 +43,7 @@ constexpr std::array<ScreenKey, 34> keys = {{
     {"B", nullptr, "b", 2, 12, 2},
     {"N", nullptr, "n", 2, 14, 2},
     {"M", nullptr, "m", 2, 16, 2},
-    {"Svoja beseda", nullptr, "F2", 3, 0, 6},
+    {"Lastna beseda", nullptr, "F2", 3, 0, 6},
     {"", "Preslednica", " ", 3, 6, 6},
     {"⌫", "Vračalka", "Backspace", 3, 12, 3},
     {"Vnos", nullptr, "Enter", 3, 15, 3},

@@ -345,10 +345,10 @@ TEST_F(ReplayToolTest, ScriptsPastALimitAreRefusedNamingTheLine) {
       {"wait 1\ntype " + std::string(1000000, 'a') + "\n",
        "pelomir-replay: line 2: the line is longer than 8192 bytes\n"},
       {"wait 1000000\n",
-       "pelomir-replay: line 1: the script's waits come to more than 86400 "
+       "pelomir-replay: line 1: the script's waits come to more than 86,400 "
        "seconds\n"},
       {std::string(5 * 1024 * 1024, '\n'),
-       "pelomir-replay: line 4194305: the script is longer than 4194304 "
+       "pelomir-replay: line 4194305: the script is longer than 4,194,304 "
        "bytes\n"},
   };
   for (const auto& [text, message] : cases) {

@@ -30,7 +30,7 @@ TEST(ScreenKeys, TheSloveneRows) {
   EXPECT_EQ(row_labels(0), "Q W E R T Z U I O P Š");
   EXPECT_EQ(row_labels(1), "A S D F G H J K L Č Ž");
   EXPECT_EQ(row_labels(2), "Y X C V B N M");
-  EXPECT_EQ(row_labels(3), "Svoja beseda  ⌫ Vnos Konec");
+  EXPECT_EQ(row_labels(3), "Lastna beseda  ⌫ Vnos Konec");
 }
 
 struct KeyCase {
@@ -50,7 +50,7 @@ TEST(ScreenKeys, EachKeyGivesWhatItsPhysicalKeyGives) {
       {"K", 'k', 37},   {"L", 'l', 38},  {"Č", 0x9F, 39},
       {"Ž", 0xA7, 43},  {"Y", 'y', 44},  {"X", 'x', 45},
       {"C", 'c', 46},   {"V", 'v', 47},  {"B", 'b', 48},
-      {"N", 'n', 49},   {"M", 'm', 50},  {"Svoja beseda", 0, 60},
+      {"N", 'n', 49},   {"M", 'm', 50},  {"Lastna beseda", 0, 60},
       {"", ' ', 57},    {"⌫", 8, 14},    {"Vnos", 13, 28},
       {"Konec", 27, 1},
   };
