@@ -221,11 +221,11 @@ def play_rounds(browser, count):
             time.sleep(WALK)
         browser.wait_until(
             "return window.pelomir.said().some((s) => "
-            "s.sentence.startsWith('Nisi uganil besede'))",
+            "s.sentence.startsWith('Beseda je bila '))",
             f"the end of round {number + 1}", 30)
-        ends = [s for s in said(browser) if s.startswith("Nisi uganil")]
-        words.append(ends[-1].removeprefix("Nisi uganil besede ")
-                     .removesuffix("."))
+        ends = [s for s in said(browser) if s.startswith("Beseda je bila ")]
+        words.append(ends[-1].removeprefix("Beseda je bila ")
+                     .split(".")[0])
         time.sleep(3)  # the lost word shown, the interlude
         if number + 1 < count:
             browser.script("window.pelomir.said().length = 0")
@@ -330,7 +330,7 @@ def check_damaged(browser, page, link):
         fail(f"the damaged link is not told: {state}")
     start_game(browser)
     browser.wait_until("return window.pelomir.said().some((s) => "
-                       "s.sentence.startsWith('Nova beseda, 4 črke'))",
+                       "/^Nova beseda, (4|štiri) črke/.test(s.sentence))",
                        "the ordinary game's round on MIZA")
     say(f"a damaged link says {state['note']!r}; an ordinary game starts")
 
