@@ -47,6 +47,7 @@ REFUSALS = [("Vrstica 3", "znak »5«"), ("Vrstica 4", "vsaj 3 znake"),
 WORK = Path(".")
 SAVED = ONE_WORD + b"MAcKA\r\nPES\r\nzABA\r\ncMRLJ\r\nsOLA\r\n"
 ROUNDS = 3
+LONG_WORDS = 60
 # KDE's fruits as Debian installs them, for the dialog's import.
 FRUITS = Path("/usr/share/apps/kvtml/sl/fruits.kvtml")
 
@@ -100,6 +101,19 @@ def page_state(browser):
                 hash: location.hash};""")
 
 
+def read_code(browser, shot, want):
+    """The QR code as a screenshot shows it, read by zbar."""
+    browser.script("document.getElementById('class-qr')"
+                   ".scrollIntoView({block: 'center'})")
+    browser.screenshot(shot)
+    read = subprocess.run(["zbarimg", "--raw", "-q", str(shot)],
+                          capture_output=True, timeout=60)
+    decoded = read.stdout.decode("utf-8", "replace").strip()
+    if read.returncode != 0 or decoded != want:
+        fail(f"zbarimg read {decoded!r} (status {read.returncode}) from the "
+             f"QR code, not {want!r}")
+
+
 def check_dialog(browser, page, screenshots):
     """The refusals, the link, its QR code read back, copy and print;
     returns the link."""
@@ -139,6 +153,25 @@ def check_dialog(browser, page, screenshots):
                 "return document.getElementById('class-words').value"):
             fail(f"{name} was not refused with {reason!r}: {state}")
     say("a billion laughs and a file of 3 MB are refused by the dialog")
+    # The longest list the dialog makes: its QR code is read back too.
+    long_words = [f"DOLG{chr(65 + i // 26)}{chr(65 + i % 26)}Č"
+                  for i in range(LONG_WORDS)]
+    browser.script("""
+        document.getElementById('class-title').value = arguments[0];
+        document.getElementById('class-words').value = arguments[1];""",
+                   "Dolg seznam", "\n".join(long_words + ["ODVEČNA"]))
+    browser.click("class-make")
+    state = page_state(browser)
+    long_link = f"{page}#seznam={list_code('Dolg seznam', long_words)}"
+    if state["link"] != long_link or len(state["refusals"]) != 1 or \
+            "največ 60 besed" not in state["refusals"][0]:
+        fail(f"the list of {LONG_WORDS} words and one more gave {state}")
+    read_code(browser, screenshots / "class_dialog_long.png", long_link)
+    modules = browser.script("return document.getElementById('class-qr')"
+                             ".dataset.modules")
+    say(f"a list of {LONG_WORDS} words ({len(long_link)} characters of "
+        f"link, {modules} modules a side) reads back from its QR code")
+
     browser.script("""
         document.getElementById('class-title').value = arguments[0];
         document.getElementById('class-words').value = arguments[1];""",
@@ -156,17 +189,7 @@ def check_dialog(browser, page, screenshots):
         fail(f"the dialog says {state['reason']!r}")
     say(f"the dialog made {want}, naming {len(REFUSALS)} refused lines")
 
-    # The QR code as a screenshot shows it, read by zbar.
-    browser.script("document.getElementById('class-qr')"
-                   ".scrollIntoView({block: 'center'})")
-    shot = screenshots / "class_dialog_desktop.png"
-    browser.screenshot(shot)
-    read = subprocess.run(["zbarimg", "--raw", "-q", str(shot)],
-                          capture_output=True, timeout=60)
-    decoded = read.stdout.decode("utf-8", "replace").strip()
-    if read.returncode != 0 or decoded != want:
-        fail(f"zbarimg read {decoded!r} (status {read.returncode}) from the "
-             f"QR code, not {want!r}")
+    read_code(browser, screenshots / "class_dialog_desktop.png", want)
     size = browser.script("const r = document.getElementById('class-qr')"
                           ".getBoundingClientRect(); return [r.width, "
                           "r.height];")
