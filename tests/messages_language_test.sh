@@ -141,6 +141,38 @@ done
 grep -q '"word_count":2,' "$work/report-one-Slovene" ||
   fail "the Slovene run did not read the word file: $(cat "$work/report-one-Slovene")"
 
+# An own word the file cannot take, and lines past the 2999 a game reads:
+# told in the user's language, the report the same.
+mkdir -p "$work/refusing" "$work/long"
+printf 'MIZA\r\n' >"$work/refusing/BESEDE.TXT"
+chmod 444 "$work/refusing/BESEDE.TXT"
+seq -f 'B%g' 3003 >"$work/long/BESEDE.TXT"
+printf 'wait 1\nkey F2\nwait 1\ntype \xC5\xA0KRAT\nkey Enter\nwait 1\n' \
+  >"$work/own.txt"
+own_case() {
+  local language="$1" dir="$2" expected="$3"
+  shift 3
+  run "$@" -- "$replay" --dir "$work/$dir" "$work/own.txt"
+  [ "$status" -eq 0 ] || fail "$language, $dir: status $status"
+  [ "$(cat "$work/err")" = "$expected" ] ||
+    fail "$language, $dir: '$(cat "$work/err")', not '$expected'"
+}
+own_case English refusing "$work/refusing/BESEDE.TXT: the word \
+ŠKRAT is played but not kept: the file is read-only" "${english[@]}"
+own_case Slovene refusing "$work/refusing/BESEDE.TXT: beseda ŠKRAT se \
+igra, a ni shranjena: datoteka je samo za branje" "${slovene[@]}"
+own_case English long "$work/long/BESEDE.TXT: the file holds more than the \
+2999 entries a game reads; 4 lines from line 3000 on were not read
+$work/long/BESEDE.TXT: the word ŠKRAT is played but not kept: the word file \
+holds 2999 entries, the most a game reads" "${english[@]}"
+own_case Slovene long "$work/long/BESEDE.TXT: datoteka ima več kot 2999 \
+vnosov, kolikor jih igra prebere; 4 vrstice od vrstice 3000 naprej niso \
+prebrane
+$work/long/BESEDE.TXT: beseda ŠKRAT se igra, a ni shranjena: datoteka z \
+besedami ima 2999 vnosov, kolikor jih igra največ prebere" "${slovene[@]}"
+[ "$(cat "$work/refusing/BESEDE.TXT")" = $'MIZA\r' ] ||
+  fail "the read-only word file changed"
+
 printf 'wait 1\nkey Ctrl\n' >"$work/bad.txt"
 run "${slovene[@]}" -- "$replay" "$work/bad.txt"
 [ "$status" -eq 2 ] && [ "$(cat "$work/err")" = \

@@ -121,6 +121,14 @@ grep -qF "cannot make the directory $work/file/pelomir for the word file" \
 ! grep -q 'display' "$work/err" || fail "the window was tried all the same"
 echo "unmakeable user directory: $(cat "$work/err")"
 
+# A home that does not exist: refused with status 2, nothing made.
+HOME="$work/nonexistent/x" XDG_DATA_HOME="" run "$pelomir" --user-words
+[ "$status" -eq 2 ] || fail "a home that does not exist: status $status"
+grep -qF "the home directory $work/nonexistent/x does not exist" "$work/err" ||
+  fail "a home that does not exist: $(cat "$work/err")"
+[ ! -e "$work/nonexistent" ] || fail "a home that does not exist was made"
+echo "a home that does not exist: $(head -n1 "$work/err")"
+
 # The replay adds the own word KOLO where the options say, and nowhere
 # else; the report shows the words it read there.
 own_word_script="$work/own_word.txt"

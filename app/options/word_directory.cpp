@@ -78,17 +78,28 @@ std::string user_words_dir(const char* xdg_data_home, const char* home) {
   return "";
 }
 
-int make_directories(const std::string& path, std::string& failed) {
+int make_directories(const std::string& path, const std::string& inside,
+                     std::string& failed) {
   if (is_directory(path)) {
     return 0;
   }
-  // Each directory from the top down; one that is there already (even
-  // where we may not write) is passed by.
-  std::size_t end = 0;
+  const std::string base = without_end_slashes(inside);
+  struct stat status {};
+  if (stat(base.empty() ? "/" : base.c_str(), &status) != 0) {
+    failed = inside;
+    return errno;
+  }
+  if (!S_ISDIR(status.st_mode)) {
+    failed = inside;
+    return ENOTDIR;
+  }
+  // Each directory below `inside` from the top down; one that is there
+  // already (even where we may not write) is passed by.
+  std::size_t end = base.size();
   while (end != std::string::npos) {
     end = path.find('/', end + 1);
     const std::string prefix = path.substr(0, end);
-    if (prefix.empty() || prefix.back() == '/') {
+    if (prefix.size() <= base.size() || prefix.back() == '/') {
       continue;
     }
     if (mkdir(prefix.c_str(), private_directory_mode) != 0) {
@@ -120,9 +131,30 @@ WordDirectory find_word_directory(const CommandLine& line) {
   if (!line.user_words) {
     return found;
   }
-  const std::string home = home_directory();
-  found.path = user_words_dir(std::getenv("XDG_DATA_HOME"),
-                              home.empty() ? nullptr : home.c_str());
+  const std::string home = without_end_slashes(home_directory());
+  const char* const data_home = std::getenv("XDG_DATA_HOME");
+  found.path = user_words_dir(data_home, home.empty() ? nullptr : home.c_str());
+  // Nothing is made outside an existing home: a home that is not there
+  // (a mistyped HOME, an account without one) is the user's to mend. Data
+  // kept elsewhere by XDG_DATA_HOME needs the folder that holds it.
+  const bool in_home = !home.empty() && found.path.rfind(home + "/", 0) == 0;
+  std::string inside = home;
+  if (!in_home && is_absolute(data_home)) {
+    inside = without_end_slashes(data_home);
+    inside = inside.substr(0, inside.rfind('/'));
+  }
+  struct stat there {};
+  if (!found.path.empty() &&
+      stat(inside.empty() ? "/" : inside.c_str(), &there) != 0 &&
+      (errno == ENOENT || errno == ENOTDIR)) {
+    found.error = format_message(
+        in_home ? _("--user-words: the home directory %s does not exist")
+                : _("--user-words: XDG_DATA_HOME is in %s, which does not "
+                    "exist"),
+        inside.c_str());
+    found.exit_status = 2;
+    return found;
+  }
   if (found.path.empty()) {
     found.error =
         _("--user-words: neither XDG_DATA_HOME nor HOME names an absolute "
@@ -131,7 +163,7 @@ WordDirectory find_word_directory(const CommandLine& line) {
     return found;
   }
   std::string failed;
-  const int error_number = make_directories(found.path, failed);
+  const int error_number = make_directories(found.path, inside, failed);
   if (error_number != 0) {
     const std::string why = error_text(error_number);
     found.error =

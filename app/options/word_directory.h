@@ -16,18 +16,22 @@ namespace pelomir {
 // absolute path either.
 std::string user_words_dir(const char* xdg_data_home, const char* home);
 
-// Makes `path` and every missing directory above it, each readable by its
-// owner only. Returns 0, or the error number; `failed` then names the
-// directory that could not be made.
-int make_directories(const std::string& path, std::string& failed);
+// Makes `path` and every missing directory above it below `inside`, an
+// existing directory that holds it, each readable by its owner only.
+// Returns 0, or the error number; `failed` then names the directory that
+// could not be made (ENOENT and `inside` itself when it is not there).
+int make_directories(const std::string& path, const std::string& inside,
+                     std::string& failed);
 
 struct WordDirectory {
   std::string path;     // "" for the current directory
   std::string error;    // "" when the directory is there to use
-  int exit_status = 0;  // with an error: 2 for a bad --dir, else 1
+  int exit_status = 0;  // with an error: 2 for a bad --dir or home, else 1
 };
 
-// The directory a command line asks for, made when it is the user's.
+// The directory a command line asks for, made when it is the user's: the
+// pelomir folder and its missing parents, inside the home directory (or
+// in XDG_DATA_HOME where that lies elsewhere), which must exist.
 WordDirectory find_word_directory(const CommandLine& line);
 
 // The word file's path in `dir` ("" for the current directory).

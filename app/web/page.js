@@ -447,6 +447,8 @@ var Page = (function () {
     // The front end's: the class's list for the game that starts now, and
     // the line of a list game's result (class_list.js).
     takeClassList: ClassList.take, listResult: ClassList.showResult,
+    // An own word played but not kept: why, on the status line.
+    wordNotKept: WordStore.notKept,
     // The front end's: a round's event in words, and the screen in words.
     tell: Reader.tell, describe: Reader.describe,
     // Whether a game has been started on this page.

@@ -51,6 +51,7 @@ EM_JS(int, page_take_class_list, (char* buffer, int size), {
 EM_JS(void, page_list_result, (const char* line), {
   Page.listResult(UTF8ToString(line));
 });
+EM_JS(void, page_word_not_kept, (int reason), { Page.wordNotKept(reason); });
 // clang-format on
 
 namespace {
@@ -79,6 +80,10 @@ class PageReader {
       // name.
       page_tell(said_of(event).heard().c_str(), follows ? 1 : 0,
                 label_of(view_).heard().c_str());
+      if (const auto* own = std::get_if<OwnWordEntered>(&event);
+          own != nullptr && own->result == OwnWordResult::not_kept) {
+        page_word_not_kept(static_cast<int>(own->why_not_kept));
+      }
     } catch (const std::bad_alloc&) {
       // A sentence less is better than a game stopped.
     }
@@ -272,8 +277,10 @@ EMSCRIPTEN_KEEPALIVE int pelomir_keep_list_words(const char* path,
     rest.remove_prefix(std::min(end + 1, rest.size()));
   }
   try {
-    return pelomir::keep_words_in_file(path == nullptr ? "" : path, words)
-        .written;
+    const pelomir::KeptWords kept =
+        pelomir::keep_words_in_file(path == nullptr ? "" : path, words);
+    // Words the file refused, and none written: nothing was kept.
+    return kept.written == 0 && kept.unwritable > 0 ? -1 : kept.written;
   } catch (const pelomir::ProgramEnded&) {
     return -1;
   }

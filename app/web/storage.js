@@ -14,6 +14,11 @@ var WordStore = (function () {
   // One name for the site: every tab's changes of the stored file queue
   // for it (Web Locks), as the desktop's appends queue for the file's lock.
   const LOCK = 'pelomir-word-file';
+  // A count of words in Slovene: 1 (and 101) beseda, 2 besedi, 3 and 4
+  // besede, 5 and on besed, by the language's own plural rules.
+  const SLOVENE_PLURAL = new Intl.PluralRules('sl');
+  const WORDS_TO_PLAY =
+      {one: 'beseda', two: 'besedi', few: 'besede', other: 'besed'};
 
   const element = (id) => document.getElementById(id);
   const statusLine = element('status');
@@ -25,6 +30,9 @@ var WordStore = (function () {
   let syncing = Promise.resolve();
   let withoutLocks = Promise.resolve();
   let releaseChange = null;
+  // The word file as it was before an own word's change (null: none), so
+  // that a word the store refuses leaves the game's file as it was too.
+  let beforeChange = null;
   // The stored file's time when it was last read from the store.
   let storedTime = 0;
 
@@ -145,11 +153,17 @@ var WordStore = (function () {
   // tab's.
   function beginChange() {
     endChange();
+    const keepBefore = () => {
+      beforeChange = storedWordFile();
+    };
     return new Promise((acquired) => {
       locked('exclusive', () => new Promise((release) => {
         releaseChange = release;
-        refresh().then(acquired, acquired);
-      })).catch(acquired);
+        refresh().then(keepBefore, keepBefore).then(acquired);
+      })).catch(() => {
+        keepBefore();
+        acquired();
+      });
     });
   }
 
@@ -161,15 +175,39 @@ var WordStore = (function () {
     }
   }
 
-  // After an append: 0 once the store holds the file, else 1.
+  // After an append: 0 once the store holds the file, else 1, and the
+  // file is as it was: the word is played but not kept (the game says so
+  // on the status line, notKept).
   async function storeChange() {
     const failure = await store();
-    if (failure !== null) {
-      say('Shramba brskalnika je polna ali zavrnjena; izvozi besede, ' +
-          'da jih ne izgubiš.');
-      return 1;
+    if (failure === null) {
+      return 0;
     }
-    return 0;
+    try {
+      if (beforeChange === null) {
+        FS.unlink(WORD_FILE);
+      } else {
+        FS.writeFile(WORD_FILE, beforeChange);
+      }
+    } catch (gone) {
+      // Nothing was there to take back.
+    }
+    return 1;
+  }
+
+  // Why an own word is played but not kept (the game's NotKept numbers,
+  // src/words/not_kept.h), as the status line says it.
+  const NOT_KEPT = {
+    1: 'datoteka z besedami ima 2999 vnosov, kolikor jih igra prebere',
+    2: 'kodiranje datoteke z besedami nima znaka za eno od njenih črk',
+    3: 'datoteka z besedami se konča s polovico znaka',
+    8: 'prostora ni več',
+    14: 'shramba brskalnika jo je zavrnila ali ni na voljo',
+  };
+
+  function notKept(reason) {
+    const why = NOT_KEPT[reason] || 'datoteke z besedami ni mogoče pisati';
+    say('Lastna beseda se igra, a ni shranjena: ' + why + '.');
   }
 
   // A change of the stored file made in the page (a class's list kept):
@@ -245,8 +283,9 @@ var WordStore = (function () {
           file.name + ' ni uvožena.');
       return;
     }
-    say('Uvožena je datoteka ' + file.name + '; besed za igro: ' + playable +
-        '. Velja od naslednje igre.');
+    say('Uvožena je datoteka ' + file.name + ': ' + playable + ' ' +
+        WORDS_TO_PLAY[SLOVENE_PLURAL.select(playable)] +
+        ' za igro. Velja od naslednje igre.');
   }
 
   async function exportWords() {
@@ -290,5 +329,5 @@ var WordStore = (function () {
   });
 
   return {mount, refreshForGame, beginChange, endChange, storeChange,
-          changeStored};
+          changeStored, notKept};
 })();

@@ -4,6 +4,7 @@
 // two characters or fewer and otherwise played again on the typed word.
 #include "game/round.h"
 
+#include <cstdio>
 #include <utility>
 
 #include "game/game.h"
@@ -55,6 +56,8 @@ class WordFileChange {
   Machine& machine_;
 };
 
+// A word the file does not keep is still played; the player reads why on
+// standard error, once.
 AddWordOutcome add_word_with_store(Game& game) {
   // A given list keeps its own words in the run alone.
   if (game.words.given_list) {
@@ -62,16 +65,26 @@ AddWordOutcome add_word_with_store(Game& game) {
   }
   Machine& machine = game.system.machine;
   const WordFileChange change(machine, game.words.file_path);
-  const AddWordOutcome outcome = add_word(game.words, game.round.hidden_word);
-  if (outcome.kind == AddWordOutcome::Added) {
-    keep_appended_word_file(machine, game.words.file_path);
+  AddWordOutcome outcome = add_word(game.words, game.round.hidden_word);
+  if (outcome.kind == AddWordOutcome::Added &&
+      outcome.not_kept == NotKept::kept &&
+      !keep_appended_word_file(machine, game.words.file_path)) {
+    outcome.not_kept = NotKept::storage_refused;
+  }
+  if (outcome.kind == AddWordOutcome::Added &&
+      outcome.not_kept != NotKept::kept) {
+    const std::string notice =
+        not_kept_notice(game.words, game.round.hidden_word, outcome);
+    std::fputs(notice.c_str(), stderr);
+    std::fflush(stderr);
   }
   return outcome;
 }
 
 // After F2 and the own word: withdrawn when the word is too short, or has
-// no letter to guess; otherwise what became of it in the word list.
-OwnWordResult restart_with_own_word(Game& game) {
+// no letter to guess; otherwise what became of it in the word list, and
+// in `why_not_kept` why the file does not hold it.
+OwnWordResult restart_with_own_word(Game& game, NotKept& why_not_kept) {
   RoundState& round = game.round;
   // Blanks alone would make a round that nobody can win.
   if (round.hidden_word.size() < shortest_own_word ||
@@ -93,7 +106,9 @@ OwnWordResult restart_with_own_word(Game& game) {
     case AddWordOutcome::Added:
       break;
   }
-  return OwnWordResult::added;
+  why_not_kept = outcome.not_kept;
+  return outcome.not_kept == NotKept::kept ? OwnWordResult::added
+                                           : OwnWordResult::not_kept;
 }
 
 void tell_round_started(Game& game) {
@@ -196,10 +211,11 @@ RoundEnd play_round(Game& game) {
     tell(game, OwnWordOpened{});
     enter_own_word(game);
     note_round(game);
-    const OwnWordResult own_word = restart_with_own_word(game);
+    NotKept why_not_kept = NotKept::kept;
+    const OwnWordResult own_word = restart_with_own_word(game, why_not_kept);
     if (game.observer) {
-      tell(game,
-           OwnWordEntered{letter_code_to_utf8(round.hidden_word), own_word});
+      tell(game, OwnWordEntered{letter_code_to_utf8(round.hidden_word),
+                                own_word, why_not_kept});
     }
     if (own_word == OwnWordResult::withdrawn) {
       finish_report(game, RoundEnd::Withdrawn);

@@ -57,6 +57,8 @@ std::string_view result_name(OwnWordResult result) {
       return "full";
     case OwnWordResult::withdrawn:
       return "withdrawn";
+    case OwnWordResult::not_kept:
+      return "not_kept";
   }
   return "withdrawn";
 }

@@ -10,6 +10,8 @@
 #include <variant>
 #include <vector>
 
+#include "words/not_kept.h"
+
 namespace pelomir {
 
 // A round starts, or starts again on an own word.
@@ -37,12 +39,15 @@ struct LetterJudged {
 // F2 opened the own-word entry in the middle of a round.
 struct OwnWordOpened {};
 
-enum class OwnWordResult { added, present, full, withdrawn };
+// not_kept: added to the run's list and played, but the word file could
+// not take it.
+enum class OwnWordResult { added, present, full, withdrawn, not_kept };
 
 // The own-word entry ended and the round decided what to do with it.
 struct OwnWordEntered {
   std::string text;
   OwnWordResult result = OwnWordResult::added;
+  NotKept why_not_kept = NotKept::kept;  // for not_kept
 };
 
 enum class RoundOutcome { won, lost, refused, withdrawn };

@@ -153,6 +153,9 @@ std::string own_word_sentence(const OwnWordEntered& own) {
     case OwnWordResult::full:
       return "Vnos je končan. Seznam besed je poln, zato lastna beseda ni "
              "shranjena.";
+    case OwnWordResult::not_kept:
+      return "Vnos je končan. Lastna beseda se igra, a ni shranjena v "
+             "datoteko z besedami.";
     case OwnWordResult::withdrawn:
       break;
   }

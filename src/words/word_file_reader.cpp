@@ -272,7 +272,21 @@ WordFileContents read_contents(ByteStream& in,
     items.push_back(std::move(*item));
   }
   WordFileContents contents;
+  // What a game does not read is counted, so that the player hears of it.
+  if (items.size() == static_cast<std::size_t>(word_file_load_limit)) {
+    long last_line = 0;
+    while (const std::optional<RawItem> unread = read_item(in)) {
+      if (contents.first_unread_line == 0) {
+        contents.first_unread_line = unread->line;
+      }
+      last_line = unread->line;
+    }
+    if (contents.first_unread_line != 0) {
+      contents.unread_lines = last_line - contents.first_unread_line + 1;
+    }
+  }
   contents.encoding = utf16 ? *utf16 : choose_encoding(items, marked);
+  contents.writing = choose_writing_encoding(items, contents.encoding);
   contents.entries.reserve(items.size());
   for (const RawItem& item : items) {
     contents.entries.push_back(entry_of_item(item.bytes, contents.encoding));

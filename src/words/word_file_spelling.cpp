@@ -182,10 +182,56 @@ WordFileEncoding choose_encoding(std::span<const RawItem> items,
   return c1_bytes ? WordFileEncoding::Windows1250 : WordFileEncoding::Latin2;
 }
 
+namespace {
+
+// The 7-bit national variant's signs for the caron letters.
+constexpr std::string_view national_variant_carons = "{~`}[^@]";
+
+bool has_plain_small_letter(std::string_view item) {
+  return std::any_of(item.begin(), item.end(), [](char c) {
+    return is_small_letter(c) && c != 'c' && c != 's' && c != 'z';
+  });
+}
+
+// An item spelt the game's way: a caron letter as a small c, s or z among
+// no other small letter, or as a sign of the national variant.
+bool is_in_letter_code(std::string_view item) {
+  if (has_plain_small_letter(item)) {
+    return false;
+  }
+  return holds_any(item, "csz") || holds_any(item, national_variant_carons);
+}
+
+}  // namespace
+
+WordFileEncoding choose_writing_encoding(std::span<const RawItem> items,
+                                         WordFileEncoding read) {
+  if (read != WordFileEncoding::Own || items.empty()) {
+    return read;
+  }
+  bool letter_code = false;
+  bool plain_small = false;
+  bool code_page = false;
+  for (const RawItem& item : items) {
+    const std::string_view bytes = item.bytes;
+    letter_code = letter_code || is_in_letter_code(bytes);
+    plain_small = plain_small || has_plain_small_letter(bytes);
+    code_page =
+        code_page || std::any_of(bytes.begin(), bytes.end(), [](char c) {
+          return static_cast<std::uint8_t>(c) >= 0x80;
+        });
+  }
+  if (letter_code && !plain_small) {
+    return WordFileEncoding::Own;
+  }
+  return code_page ? WordFileEncoding::Cp852 : WordFileEncoding::Utf8;
+}
+
 std::string entry_of_item(std::string_view item, WordFileEncoding encoding) {
   std::string word = apply_small_letter_rule(item);
   switch (encoding) {
     case WordFileEncoding::Own:
+    case WordFileEncoding::Cp852:
       word = fold_utf8_carons(word);
       break;
     case WordFileEncoding::Utf8:
@@ -234,12 +280,21 @@ std::optional<std::string> spell_in_encoding(std::string_view text,
   if (encoding == WordFileEncoding::Own) {
     return std::string(text);
   }
+  if (encoding == WordFileEncoding::Cp852) {
+    // The letter code's other bytes are code page 852 already.
+    std::string out(text);
+    for (char& c : out) {
+      c = c == 'c' ? '\xAC' : c == 's' ? '\xE6' : c == 'z' ? '\xA6' : c;
+    }
+    return out;
+  }
   std::string utf8;
   for (const char c : text) {
     utf8 += utf8_encode(code_point_of(c));
   }
   switch (encoding) {
     case WordFileEncoding::Own:
+    case WordFileEncoding::Cp852:
     case WordFileEncoding::Utf8:
       return utf8;
     case WordFileEncoding::Utf16Little:
@@ -275,6 +330,7 @@ std::optional<std::string> spell_in_encoding(std::string_view text,
 const char* encoding_name(WordFileEncoding encoding) {
   switch (encoding) {
     case WordFileEncoding::Own:
+    case WordFileEncoding::Cp852:
       break;
     case WordFileEncoding::Utf8:
       return "UTF-8";

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Appending an own word to the word file under an exclusive lock: one
 // line at the first Ctrl-Z or at the end, in the encoding and line ends
-// the file is read in, what followed an early Ctrl-Z moved behind it in
+// the file is written in, what followed an early Ctrl-Z moved behind it in
 // bounded blocks, flushed to the disk, and the file put back as it was
-// when any step fails.
+// when any step fails. A file that refuses the word is left alone and the
+// outcome says why; only a file that could not be put back ends the game.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +14,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +23,7 @@
 #include "machine/messages.h"
 #include "words/word_file.h"
 #include "words/word_file_text.h"
+#include "words/word_list.h"
 
 namespace pelomir {
 namespace {
@@ -32,48 +36,49 @@ constexpr int open_attempts = 64;
 
 WriteAtFunction write_at = &::pwrite;
 
-// The error box says it in Slovene, standard error in the user's language.
-[[noreturn]] void not_a_regular_file(const std::string& path) {
-  fatal_error(error_path_access,
-              path + " ni navadna datoteka, beseda ni zapisana",
-              format_message(_("%s is not a regular file; the word is not "
-                               "written"),
-                             path.c_str()));
+// The append gives up on the word, the file as it was: caught in
+// append_word_line and turned into its outcome.
+struct Refusal {
+  NotKept why = NotKept::device_error;
+  int error = 0;
+};
+
+[[noreturn]] void refuse(NotKept why, int error = 0) {
+  throw Refusal{why, error};
 }
 
+// A write that failed and left the file other than it was: the one end of
+// the game the word file can still bring. The error box says it in
+// Slovene, standard error in the user's language.
 [[noreturn]] void writing_failed(int error, const std::string& path) {
+  const std::string damaged =
+      "; datoteke ni bilo mogoče vrniti v prejšnje stanje";
+  const std::string notice = format_message(
+      _("writing the word to the file %s failed (%s), and the file could not "
+        "be put back as it was"),
+      path.c_str(), std::strerror(error));
   switch (error) {
-    case EACCES:
-    case EPERM:
-    case EROFS:
-      fatal_error(error_permission_denied,
-                  "Ni dovoljenja za pisanje v datoteko " + path,
-                  format_message(_("no permission to write to the file %s"),
-                                 path.c_str()));
     case ENOSPC:
     case EDQUOT:
     case EFBIG:
       fatal_error(error_disk_full,
-                  "Disk je poln, beseda ni zapisana v datoteko " + path,
-                  format_message(_("the disk is full; the word is not "
-                                   "written to the file %s"),
-                                 path.c_str()));
-    case EISDIR:
-    case ENXIO:
-      not_a_regular_file(path);
-    case ENOENT:
-    case ENOTDIR:
-    case ELOOP:
-    case ENAMETOOLONG:
-      fatal_error(error_path_access, "Napaka pri odpiranju datoteke " + path,
-                  format_message(_("cannot open the file %s"), path.c_str()));
+                  "Disk je poln med pisanjem v datoteko " + path + damaged,
+                  notice);
+    case EROFS:
+      fatal_error(error_permission_denied,
+                  "Datotečni sistem datoteke " + path +
+                      " je postal samo za branje" + damaged,
+                  notice);
+    case EACCES:
+    case EPERM:
+      fatal_error(error_permission_denied,
+                  "Ni dovoljenja za pisanje v datoteko " + path + damaged,
+                  notice);
     default:
       fatal_error(error_device_io,
                   "Napaka naprave pri pisanju v datoteko " + path + " (" +
-                      std::strerror(error) + ")",
-                  format_message(_("device error while writing to the file "
-                                   "%s (%s)"),
-                                 path.c_str(), std::strerror(error)));
+                      std::strerror(error) + ")" + damaged,
+                  notice);
   }
 }
 
@@ -208,7 +213,7 @@ AppendPlace find_append_place(int fd, const std::string& path,
   }
   struct stat status {};
   if (::fstat(fd, &status) != 0) {
-    writing_failed(errno, path);
+    refuse(NotKept::device_error, errno);
   }
   place.size = std::max(status.st_size, found ? place.offset + 1 : offset);
   if (!found) {
@@ -269,9 +274,9 @@ Copy copy_up(int fd, off_t from, off_t to, off_t size) {
   return copy;
 }
 
-// Moving down: the way back after a failure. Best effort: it may fail as
-// the write did.
-void copy_down(int fd, off_t from, off_t to, off_t size) {
+// Moving down: the way back after a failure. It may fail as the write
+// did; false then.
+bool copy_down(int fd, off_t from, off_t to, off_t size) {
   std::vector<char> block(word_file_move_block_bytes);
   std::vector<char> there(word_file_move_block_bytes);
   for (off_t done = 0; done < size;) {
@@ -279,49 +284,44 @@ void copy_down(int fd, off_t from, off_t to, off_t size) {
         std::min(size - done, static_cast<off_t>(block.size())));
     if (read_fully(fd, block.data(), count, from + done) !=
         static_cast<ssize_t>(count)) {
-      return;
+      return false;
     }
     const bool same = read_fully(fd, there.data(), count, to + done) ==
                           static_cast<ssize_t>(count) &&
                       std::memcmp(block.data(), there.data(), count) == 0;
-    if (!same) {
-      (void)write_fully(fd, block.data(), count, to + done);
+    if (!same && write_fully(fd, block.data(), count, to + done) != 0) {
+      return false;
     }
     done += static_cast<off_t>(count);
   }
+  return true;
 }
 
 // The file as it was: what was moved up goes back down, the byte at the
-// write place comes back, and the old length.
-void put_back(int fd, const AppendPlace& place, off_t shift, const Copy& copy,
+// write place comes back, and the old length. False when a step of it
+// failed too and the file is left damaged.
+bool put_back(int fd, const AppendPlace& place, off_t shift, const Copy& copy,
               std::string_view ctrl_z_unit) {
+  bool whole = true;
   if (place.early_ctrl_z) {
     const off_t tail_end = place.size;
-    copy_down(fd, copy.done_from + shift, copy.done_from,
-              tail_end - copy.done_from);
-    if (!copy.pending.empty()) {
-      (void)write_fully(fd, copy.pending.data(), copy.pending.size(),
-                        copy.pending_at);
+    whole = copy_down(fd, copy.done_from + shift, copy.done_from,
+                      tail_end - copy.done_from);
+    if (whole && !copy.pending.empty()) {
+      whole = write_fully(fd, copy.pending.data(), copy.pending.size(),
+                          copy.pending_at) == 0;
     }
   } else if (place.offset < place.size) {
     // The Ctrl-Z that was the last character.
-    (void)write_fully(fd, ctrl_z_unit.data(), ctrl_z_unit.size(), place.offset);
+    whole = write_fully(fd, ctrl_z_unit.data(), ctrl_z_unit.size(),
+                        place.offset) == 0;
   }
-  (void)::ftruncate(fd, place.size);
+  whole = ::ftruncate(fd, place.size) == 0 && whole;
+  return whole && ::fsync(fd) == 0;
 }
 
 bool same_file(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
-[[noreturn]] void dangling_link(const std::string& path) {
-  fatal_error(error_path_access,
-              path +
-                  " je simbolna povezava na datoteko, ki ne obstaja "
-                  "(ENOENT); beseda ni zapisana",
-              format_message(_("%s is a symbolic link to a file that does "
-                               "not exist (ENOENT); the word is not written"),
-                             path.c_str()));
 }
 
 bool is_dangling_link(const std::string& path) {
@@ -348,41 +348,49 @@ LockedFile open_locked(const std::string& path) {
     file.fd = ::open(path.c_str(), flags);
     if (file.fd < 0 && errno == ENOENT) {
       if (is_dangling_link(path)) {
-        dangling_link(path);
+        refuse(NotKept::dangling_link, ENOENT);
       }
       file.fd = ::open(path.c_str(), flags | O_CREAT | O_EXCL, 0666);
       file.created = file.fd >= 0;
       if (file.fd < 0 && errno == EEXIST) {
         if (is_dangling_link(path)) {
-          dangling_link(path);
+          refuse(NotKept::dangling_link, ENOENT);
         }
         continue;  // another append created it meanwhile
       }
+      if (file.fd < 0 && (errno == EACCES || errno == EPERM)) {
+        refuse(NotKept::folder_refuses, errno);
+      }
+      if (file.fd < 0 && (errno == ENOENT || errno == ENOTDIR)) {
+        refuse(NotKept::folder_missing, errno);
+      }
     }
     if (file.fd < 0) {
-      writing_failed(errno, path);
+      const int error = errno;
+      struct stat there {};
+      // Allowed to read it but not to write it: the file is read-only.
+      if ((error == EACCES || error == EPERM) &&
+          ::stat(path.c_str(), &there) == 0 &&
+          (there.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+        refuse(NotKept::read_only_file, error);
+      }
+      refuse(not_kept_for_error(error), error);
     }
     FileDescriptor guard(file.fd);
     if (::fstat(file.fd, &file.status) != 0) {
-      writing_failed(errno, path);
+      refuse(NotKept::device_error, errno);
     }
     // A device or a pipe in the file's place is no word file; the program
     // would write into it without the word ever being read back.
     if (!S_ISREG(file.status.st_mode)) {
-      not_a_regular_file(path);
+      refuse(NotKept::not_ordinary);
     }
     int locked = -1;
     do {
       locked = ::flock(file.fd, LOCK_EX);
     } while (locked != 0 && errno == EINTR);
     if (locked != 0) {
-      const int error = errno;
-      fatal_error(error_device_io,
-                  "Datoteke " + path + " ni mogoče zakleniti (" +
-                      std::strerror(error) + "), beseda ni zapisana",
-                  format_message(_("the file %s cannot be locked (%s); the "
-                                   "word is not written"),
-                                 path.c_str(), std::strerror(error)));
+      refuse(NotKept::cannot_lock, errno);
     }
     struct stat named {};
     if (::stat(path.c_str(), &named) == 0 && same_file(named, file.status)) {
@@ -390,22 +398,16 @@ LockedFile open_locked(const std::string& path) {
       return file;
     }
   }
-  fatal_error(error_path_access,
-              "Datoteka " + path +
-                  " se med pisanjem ves čas zamenjuje, beseda ni zapisana",
-              format_message(_("the file %s keeps being replaced while the "
-                               "word is written; the word is not written"),
-                             path.c_str()));
+  refuse(NotKept::keeps_changing);
 }
 
 // Removes the file this append created, but only while the path still
-// names it: whatever stands there now is someone else's.
-void remove_if_ours(const std::string& path, const LockedFile& file) {
+// names it: whatever stands there now is someone else's. True when it
+// removed it.
+bool remove_if_ours(const std::string& path, const LockedFile& file) {
   struct stat named {};
-  if (file.created && ::stat(path.c_str(), &named) == 0 &&
-      same_file(named, file.status)) {
-    ::unlink(path.c_str());
-  }
+  return file.created && ::stat(path.c_str(), &named) == 0 &&
+         same_file(named, file.status) && ::unlink(path.c_str()) == 0;
 }
 
 }  // namespace
@@ -416,19 +418,39 @@ WriteAtFunction replace_word_file_write(WriteAtFunction replacement) {
   return previous;
 }
 
-AppendOutcome append_word_line(
-    const std::string& path, std::string_view word,
+namespace {
+
+// SIGINT, SIGTERM and SIGHUP wait while the file is changed, so that the
+// game they end leaves it whole; they come the moment it is.
+class EndSignalsHeld {
+ public:
+  EndSignalsHeld() {
+    sigset_t held;
+    sigemptyset(&held);
+    sigaddset(&held, SIGINT);
+    sigaddset(&held, SIGTERM);
+    sigaddset(&held, SIGHUP);
+    pthread_sigmask(SIG_BLOCK, &held, &before_);
+  }
+  ~EndSignalsHeld() { pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
+  EndSignalsHeld(const EndSignalsHeld&) = delete;
+  EndSignalsHeld& operator=(const EndSignalsHeld&) = delete;
+
+ private:
+  sigset_t before_{};
+};
+
+AppendOutcome append_locked(
+    const std::string& path, const LockedFile& locked, std::string_view word,
     std::span<const std::string> first_lines_when_empty) {
-  const LockedFile locked = open_locked(path);
   FileDescriptor file(locked.fd);
   if ((locked.status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
-    fatal_error(error_permission_denied,
-                "Datoteka " + path + " je samo za branje",
-                format_message(_("the file %s is read-only"), path.c_str()));
+    refuse(NotKept::read_only_file);
   }
   // The file as it is now, under the lock, decides: another game or an
   // editor may have written it since this game read it.
-  const WordFileEncoding encoding = read_open_word_file(file.fd, path).encoding;
+  const WordFileContents now = read_open_word_file(file.fd, path);
+  const WordFileEncoding encoding = now.writing;
   std::string head(utf16_sniff_bytes, '\0');
   const ssize_t head_bytes = read_at(file.fd, head.data(), head.size(), 0);
   head.resize(head_bytes > 0 ? static_cast<std::size_t>(head_bytes) : 0);
@@ -446,13 +468,16 @@ AppendOutcome append_word_line(
   }
   const AppendPlace place = find_append_place(file.fd, path, units, text_start);
   if (place.cut_unit) {
-    return AppendOutcome{AppendOutcome::CutCharacterAtEnd, encoding};
+    return AppendOutcome{NotKept::cut_character, encoding, 0};
+  }
+  // A word a game would never read back is not written at all.
+  if (now.entries.size() >= static_cast<std::size_t>(word_file_load_limit)) {
+    return AppendOutcome{NotKept::list_file_full, encoding, 0};
   }
 
-  // The game's own files keep the CR LF they always had; a file in
-  // another encoding keeps its own line ends too.
-  const std::string_view line =
-      encoding != WordFileEncoding::Own && place.lf_alone ? "\n" : line_end;
+  // Every file keeps its own line ends: LF where they are LF alone, else
+  // (and in a new file) CR LF.
+  const std::string_view line = place.lf_alone ? "\n" : line_end;
   std::string text;
   if (!place.line_ended) {
     text += line;
@@ -470,13 +495,14 @@ AppendOutcome append_word_line(
   text += line;
   const std::optional<std::string> spelt = spell_in_encoding(text, encoding);
   if (!spelt) {
-    return AppendOutcome{AppendOutcome::CannotHold, encoding};
+    return AppendOutcome{NotKept::encoding_cannot_hold, encoding, 0};
   }
   const std::string& bytes = *spelt;
   const auto shift = static_cast<off_t>(bytes.size());
   std::string ctrl_z_unit(units.bytes, '\0');
   ctrl_z_unit[units.order == ByteOrder::Little ? 0 : units.bytes - 1] = ctrl_z;
 
+  const EndSignalsHeld held;
   Copy copy;
   copy.done_from = place.size;
   int error = 0;
@@ -492,9 +518,13 @@ AppendOutcome append_word_line(
     error = errno == ENOSPC || errno == EDQUOT ? errno : EIO;
   }
   if (error != 0) {
-    put_back(file.fd, place, shift, copy, ctrl_z_unit);
-    remove_if_ours(path, locked);
-    writing_failed(error, path);
+    // A file this append made goes again; any other is put back. Only
+    // when neither works is the file left damaged.
+    const bool whole = put_back(file.fd, place, shift, copy, ctrl_z_unit);
+    if (!remove_if_ours(path, locked) && !whole) {
+      writing_failed(error, path);
+    }
+    refuse(not_kept_for_error(error), error);
   }
   // Closing lets the lock go; the bytes are on the disk by now.
   const int fd = file.fd;
@@ -502,14 +532,28 @@ AppendOutcome append_word_line(
   if (::close(fd) != 0 && errno != EINTR) {
     writing_failed(EIO, path);
   }
-  return AppendOutcome{AppendOutcome::Written, encoding};
+  return AppendOutcome{NotKept::kept, encoding, 0};
 }
 
-void keep_appended_word_file(Machine& machine, const std::string& path) {
-  const int error = machine.word_file_appended(path);
-  if (error != 0) {
-    writing_failed(error, path);
+}  // namespace
+
+AppendOutcome append_word_line(
+    const std::string& path, std::string_view word,
+    std::span<const std::string> first_lines_when_empty) {
+  std::optional<LockedFile> locked;
+  try {
+    locked = open_locked(path);
+    return append_locked(path, *locked, word, first_lines_when_empty);
+  } catch (const Refusal& refusal) {
+    if (locked) {
+      (void)remove_if_ours(path, *locked);
+    }
+    return AppendOutcome{refusal.why, WordFileEncoding::Own, refusal.error};
   }
+}
+
+bool keep_appended_word_file(Machine& machine, const std::string& path) {
+  return machine.word_file_appended(path) == 0;
 }
 
 }  // namespace pelomir

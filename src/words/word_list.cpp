@@ -5,7 +5,6 @@
 #include "words/word_list.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <span>
 
 #include "machine/messages.h"
@@ -58,33 +57,19 @@ std::string unplayable_notice(const std::string& path) {
          '\n';
 }
 
-// A message of ours with its blanks filled in, in the user's language.
-std::string filled(const char* format, const std::string& first,
-                   const std::string& second, const std::string& third) {
-  const int size = std::snprintf(nullptr, 0, format, first.c_str(),
-                                 second.c_str(), third.c_str());
-  std::string text(static_cast<std::size_t>(std::max(size, 0)), '\0');
-  std::snprintf(text.data(), text.size() + 1, format, first.c_str(),
-                second.c_str(), third.c_str());
-  return text;
-}
-
-// Why an own word stays out of the file, for standard error.
-std::string unwritten_notice(const std::string& path, const std::string& word,
-                             const AppendOutcome& outcome) {
-  const std::string shown =
-      spell_in_encoding(word, WordFileEncoding::Utf8).value_or(word);
-  const std::string encoding = encoding_name(outcome.encoding);
-  if (outcome.kind == AppendOutcome::CutCharacterAtEnd) {
-    return filled(_("%s: the word %s is played but not written: the file "
-                    "ends in half a %s character, and a line behind it "
-                    "would not read\n"),
-                  path, shown, encoding);
-  }
-  return filled(_("%s: the word %s is played but not written: the file's "
-                  "encoding, %s, has no character for one of its "
-                  "letters\n"),
-                path, shown, encoding);
+std::string unread_notice(const std::string& path,
+                          const WordFileContents& contents) {
+  const auto lines = static_cast<unsigned long>(contents.unread_lines);
+  return format_message(
+             translate_plural(
+                 "%s: the file holds more than the %d entries a game reads; "
+                 "%lu line from line %lu on was not read",
+                 "%s: the file holds more than the %d entries a game reads; "
+                 "%lu lines from line %lu on were not read",
+                 lines),
+             path.c_str(), word_file_load_limit, lines,
+             static_cast<unsigned long>(contents.first_unread_line)) +
+         '\n';
 }
 
 }  // namespace
@@ -109,6 +94,9 @@ WordSource read_word_list(WordList& words) {
         read_word_file(words.file_path);
     if (contents && contents->untypeable > 0) {
       words.notice += untypeable_notice(words.file_path, *contents);
+    }
+    if (contents && contents->unread_lines > 0) {
+      words.notice += unread_notice(words.file_path, *contents);
     }
     // A file without one word a round can be played on would leave the
     // game nothing to draw; this run then plays the built-in list, and
@@ -139,24 +127,36 @@ AddWordOutcome add_word(WordList& words, const std::string& word) {
   if (words.word_count >= word_list_capacity) {
     return AddWordOutcome{AddWordOutcome::Full, 0};
   }
-  // The file first: when it cannot be written the program ends with the
-  // list as it was.
-  if (!words.file_past_load_limit && !words.given_list) {
+  // The file first: when a failed write leaves it damaged the program
+  // ends with the list as it was.
+  AddWordOutcome outcome{AddWordOutcome::Added, 0};
+  if (words.given_list) {
+    // A list given at start keeps its own words in the run alone.
+  } else if (words.file_past_load_limit) {
+    outcome.not_kept = NotKept::list_file_full;
+  } else {
     const std::span<const std::string> held =
         words.from_file
             ? std::span<const std::string>()
             : std::span<const std::string>(words.entries)
                   .subspan(1, static_cast<std::size_t>(words.word_count));
-    const AppendOutcome outcome = append_word_line(words.file_path, word, held);
-    if (outcome.kind != AppendOutcome::Written) {
-      std::fputs(unwritten_notice(words.file_path, word, outcome).c_str(),
-                 stderr);
-      std::fflush(stderr);
-    }
+    const AppendOutcome append = append_word_line(words.file_path, word, held);
+    outcome.not_kept = append.not_kept;
+    outcome.error = append.error;
+    outcome.encoding = encoding_name(append.encoding);
   }
   ++words.word_count;
   words.entries[static_cast<std::size_t>(words.word_count)] = word;
-  return AddWordOutcome{AddWordOutcome::Added, words.word_count};
+  outcome.index = words.word_count;
+  return outcome;
+}
+
+std::string not_kept_notice(const WordList& words, const std::string& word,
+                            const AddWordOutcome& outcome) {
+  const std::string shown =
+      spell_in_encoding(word, WordFileEncoding::Utf8).value_or(word);
+  return not_kept_notice(words.file_path, shown, outcome.not_kept,
+                         outcome.error, outcome.encoding);
 }
 
 KeptWords keep_words_in_file(const std::string& path,
@@ -183,7 +183,7 @@ KeptWords keep_words_in_file(const std::string& path,
       continue;
     }
     const AppendOutcome outcome = append_word_line(path, word, builtin);
-    if (outcome.kind == AppendOutcome::Written) {
+    if (outcome.written()) {
       ++kept.written;
       held.push_back(word);
     } else {

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "words/not_kept.h"
+
 namespace pelomir {
 
 inline constexpr int word_list_capacity = 3000;
@@ -85,14 +87,24 @@ WordSource read_word_list(WordList& words);
 struct AddWordOutcome {
   enum Kind { Present, Full, Added } kind = Added;
   int index = 0;  // for Present: the first equal entry
+  // For Added: whether the word is in the file too, and why not.
+  NotKept not_kept = NotKept::kept;
+  int error = 0;              // the errno behind it, where there is one
+  const char* encoding = "";  // the file's encoding, for the notice
 };
-// Adds an own word (longer than 2 characters) and appends it to the file
-// as one CR LF line; a failure to write ends the program. A run on the
-// built-in list that creates the file writes the list's entries first, so
-// the next run plays what this one held.
-// With a given list the word joins the list and no file is written.
+// Adds an own word (longer than 2 characters) to the list and appends it
+// to the file as one line in the file's own spelling and line ends. A word
+// the file refuses (or that a file past the load limit would never give
+// back) is added to the list all the same, and the outcome says why it is
+// not kept; only a file that a failed write left damaged ends the program.
+// A run on the built-in list that creates the file writes the list's
+// entries first, so the next run plays what this one held. With a given
+// list the word joins the list and no file is written.
 AddWordOutcome add_word(WordList& words, const std::string& word);
 
+// The line on standard error for a word that was played but not kept.
+std::string not_kept_notice(const WordList& words, const std::string& word,
+                            const AddWordOutcome& outcome);
 // What keeping a whole list in the word file did.
 struct KeptWords {
   int written = 0;     // words appended
@@ -104,7 +116,8 @@ struct KeptWords {
 // Appends each of `words` (letter code) that the word file at `path` does
 // not hold yet, one line each as an own word is appended; a file that is
 // missing gets the built-in list first, so that nothing a game played
-// before is lost. A failure to write ends the program, the file put back.
+// before is lost. A word the file refuses is counted, not written; only a
+// write that left the file damaged ends the program.
 KeptWords keep_words_in_file(const std::string& path,
                              std::span<const std::string> words);
 

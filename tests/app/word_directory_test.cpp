@@ -95,28 +95,32 @@ class WordDirectoryTest : public ::testing::Test {
 TEST_F(WordDirectoryTest, MakesEveryMissingDirectoryPrivate) {
   const fs::path deep = dir / "a" / "b" / "pelomir";
   std::string failed;
-  ASSERT_EQ(make_directories(deep.string() + "/", failed), 0) << failed;
+  ASSERT_EQ(make_directories(deep.string() + "/", dir.string(), failed), 0)
+      << failed;
   EXPECT_TRUE(fs::is_directory(deep));
   EXPECT_EQ(permissions(dir / "a"), 0700U);
   EXPECT_EQ(permissions(deep), 0700U);
   // There already: nothing to do, nothing changed.
   fs::permissions(deep, fs::perms::owner_all | fs::perms::group_read);
-  EXPECT_EQ(make_directories(deep.string(), failed), 0);
+  EXPECT_EQ(make_directories(deep.string(), dir.string(), failed), 0);
   EXPECT_EQ(permissions(deep), 0740U);
 }
 
 TEST_F(WordDirectoryTest, AFileInTheWayIsNamed) {
   std::ofstream(dir / "file") << "x";
   std::string failed;
-  EXPECT_EQ(make_directories((dir / "file").string(), failed), ENOTDIR);
+  EXPECT_EQ(make_directories((dir / "file").string(), dir.string(), failed),
+            ENOTDIR);
   EXPECT_EQ(failed, (dir / "file").string());
   failed.clear();
-  EXPECT_EQ(make_directories((dir / "file" / "pelomir").string(), failed),
+  EXPECT_EQ(make_directories((dir / "file" / "pelomir").string(), dir.string(),
+                             failed),
             ENOTDIR);
   EXPECT_EQ(failed, (dir / "file").string());
 }
 
 TEST_F(WordDirectoryTest, UserWordsMakesTheDirectory) {
+  set_variable("HOME", dir.string());
   set_variable("XDG_DATA_HOME", (dir / "data").string());
   CommandLine line;
   line.user_words = true;
@@ -126,7 +130,69 @@ TEST_F(WordDirectoryTest, UserWordsMakesTheDirectory) {
   EXPECT_TRUE(fs::is_directory(dir / "data" / "pelomir"));
 }
 
+// Only the pelomir folder and its parents inside an existing home are
+// made (or, for a data directory elsewhere, inside the folder that holds
+// it); one that is not there is refused with status 2 and nothing is made.
+TEST_F(WordDirectoryTest, UserWordsMakesNothingOutsideAnExistingHome) {
+  struct Case {
+    const char* name;
+    fs::path home;
+    std::optional<fs::path> data_home;
+    std::string error;  // "" when it is made
+    fs::path made;      // for a success: the folder made
+  };
+  const fs::path missing = dir / "nonexistent" / "x";
+  const fs::path elsewhere = dir / "elsewhere";
+  fs::create_directory(dir / "home");
+  fs::create_directory(elsewhere);
+  const std::vector<Case> cases = {
+      {"home_missing",
+       missing,
+       std::nullopt,
+       "--user-words: the home directory " + missing.string() +
+           " does not exist",
+       {}},
+      {"data_home_in_a_missing_home",
+       missing,
+       missing / ".data",
+       "--user-words: the home directory " + missing.string() +
+           " does not exist",
+       {}},
+      {"data_home_elsewhere_missing",
+       dir / "home",
+       missing,
+       "--user-words: XDG_DATA_HOME is in " + missing.parent_path().string() +
+           ", which does not exist",
+       {}},
+      {"data_home_elsewhere_made", dir / "home", elsewhere / "data", "",
+       elsewhere / "data" / "pelomir"},
+      {"home_there", dir / "home", std::nullopt, "",
+       dir / "home" / ".local" / "share" / "pelomir"},
+      {"data_home_elsewhere_there", dir / "home", elsewhere, "",
+       elsewhere / "pelomir"},
+  };
+  for (const Case& c : cases) {
+    set_variable("HOME", c.home.string());
+    if (c.data_home) {
+      set_variable("XDG_DATA_HOME", c.data_home->string());
+    } else {
+      set_variable("XDG_DATA_HOME", "");
+    }
+    CommandLine line;
+    line.user_words = true;
+    const WordDirectory found = find_word_directory(line);
+    EXPECT_EQ(found.error, c.error) << c.name;
+    EXPECT_EQ(found.exit_status, c.error.empty() ? 0 : 2) << c.name;
+    if (c.error.empty()) {
+      EXPECT_EQ(found.path, c.made.string()) << c.name;
+      EXPECT_TRUE(fs::is_directory(c.made)) << c.name;
+    }
+    EXPECT_FALSE(fs::exists(dir / "nonexistent")) << c.name;
+  }
+}
+
 TEST_F(WordDirectoryTest, UserWordsThatCannotBeMadeFail) {
+  set_variable("HOME", dir.string());
   std::ofstream(dir / "data") << "x";
   set_variable("XDG_DATA_HOME", (dir / "data").string());
   CommandLine line;

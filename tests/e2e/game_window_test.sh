@@ -55,8 +55,9 @@ last="$(now_ms)"
 read -r _ key _ <<<"${game_plan[-1]}"
 xdotool key "$key"
 expect_clean_end "$run" "$last" 3000 "after the statistics"
-# The own word is in the file as one more line, in the game's spelling.
-expect_word_file "$run" $'MIZA\r\nzIcNICA\r\n'
+# The own word is in the file as one more line, in UTF-8 as the file of
+# plain capitals is the user's.
+expect_word_file "$run" $'MIZA\r\nŽIČNICA\r\n'
 cmp -s "$run/BESEDE.TXT" "$replay_dir/BESEDE.TXT" ||
   fail "the replay wrote another word file"
 echo "the word file gained the line zIcNICA CR LF"

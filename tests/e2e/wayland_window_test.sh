@@ -176,7 +176,7 @@ game_dir "$run"
 start_game "$run" "$game"
 play_in_window "$run" "$replay_dir/shots" "${game_plan[@]}"
 expect_clean_end "$run" "after the statistics"
-printf 'MIZA\r\nzIcNICA\r\n' >"$WORK/want.txt"
+printf 'MIZA\r\nŽIČNICA\r\n' >"$WORK/want.txt"
 cmp -s "$WORK/want.txt" "$run/BESEDE.TXT" ||
   fail "the word file holds $(od -c "$run/BESEDE.TXT" | head -n5)"
 echo "the word file gained the line zIcNICA CR LF"

@@ -14,8 +14,8 @@ from selenium import webdriver
 from selenium.common.exceptions import WebDriverException
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
-from web_engine import (FULL_STORE, READ_CANVAS,  # noqa: F401
-                        STANDARD_COLOURS, TestFailure)
+from web_engine import (READ_CANVAS, STANDARD_COLOURS,  # noqa: F401
+                        TestFailure, storage_script)
 
 CHROMIUM = "/usr/bin/chromium"
 CHROMEDRIVER = "/usr/bin/chromedriver"
@@ -147,9 +147,15 @@ class Browser:
         a full store does (its transaction aborted, QuotaExceededError),
         or, with full False, works again. Headless Chromium's own quota
         override does not hold small writes back."""
+        if getattr(self, "full_script", None):
+            self.driver.execute_cdp_cmd(
+                "Page.removeScriptToEvaluateOnNewDocument",
+                {"identifier": self.full_script["identifier"]})
+            self.full_script = None
         if full:
             self.full_script = self.driver.execute_cdp_cmd(
-                "Page.addScriptToEvaluateOnNewDocument", {"source": FULL_STORE})
+                "Page.addScriptToEvaluateOnNewDocument",
+                {"source": storage_script(full)})
         elif getattr(self, "full_script", None):
             self.driver.execute_cdp_cmd(
                 "Page.removeScriptToEvaluateOnNewDocument",

@@ -26,7 +26,9 @@ WebDriver BiDi (web_firefox.Firefox). Both offer:
                                pixel ratio; set_viewport(None) undoes it
     canvas_indices()           the canvas as 640x480 palette numbers
                                (255 where a pixel is no palette colour)
-    fill_storage(full)         from the next load on, IndexedDB refuses
+    fill_storage(refusal)      from the next load on, IndexedDB refuses
+                               ("full" or True: every write; "refused":
+                               IndexedDB itself, as with cookies off)
                                every write as a full store does
     renderer_pids()            the processes that render the pages
     partial_downloads          the glob of a download still under way
@@ -88,6 +90,25 @@ FULL_STORE = """
   IDBObjectStore.prototype.put.original = put;
 })();
 """
+
+
+# Run before the page's own scripts: the browser refuses IndexedDB itself,
+# as Firefox does with cookies off or a private window may.
+REFUSED_STORE = """
+(() => {
+  Object.defineProperty(window, 'indexedDB', {
+    configurable: true,
+    get() {
+      throw new DOMException('The operation is insecure.', 'SecurityError');
+    },
+  });
+})();
+"""
+
+
+def storage_script(refusal):
+    """The script that makes IndexedDB fail in this way."""
+    return REFUSED_STORE if refusal == "refused" else FULL_STORE
 
 
 class TestFailure(Exception):

@@ -18,7 +18,8 @@ import time
 import websocket
 from web_bidi import (BidiError, BidiSession, RemoteObject, ScriptError,
                       evaluated, to_local)
-from web_engine import FULL_STORE, READ_CANVAS, STANDARD_COLOURS, TestFailure
+from web_engine import (READ_CANVAS, STANDARD_COLOURS, TestFailure,
+                        storage_script)
 
 FIREFOX = "/usr/bin/firefox-esr"
 WINDOW = (1400, 1100)
@@ -313,13 +314,14 @@ class Firefox:
         """From the next page load on, every write to IndexedDB fails as
         a full store does (its transaction aborted, QuotaExceededError),
         or, with full False, works again."""
-        if full and self.preload is None:
-            self.preload = self._command(
-                "script.addPreloadScript",
-                functionDeclaration=f"() => {{ {FULL_STORE} }}")["script"]
-        elif not full and self.preload is not None:
+        if self.preload is not None:
             self._command("script.removePreloadScript", script=self.preload)
             self.preload = None
+        if full:
+            self.preload = self._command(
+                "script.addPreloadScript",
+                functionDeclaration=f"() => {{ {storage_script(full)} }}"
+            )["script"]
 
     def renderer_pids(self):
         """The process ids of this browser's web content processes (its

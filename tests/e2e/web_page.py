@@ -64,7 +64,48 @@ PLAN = [
     ("shot", "statistics", []),
 ]
 ONE_WORD = b"MIZA\r\n"
-AFTER_GAME = b"MIZA\r\nzIcNICA\r\n"
+AFTER_GAME = "MIZA\r\nŽIČNICA\r\n".encode("utf-8")
+
+
+NOT_KEPT_SAID = ("Vnos je končan. Lastna beseda se igra, a ni shranjena v "
+                 "datoteko z besedami.")
+
+
+def check_word_not_kept(browser, page, refusal):
+    """An own word with the browser's storage `refusal` ("full": every
+    write fails as a full store's; "refused": no IndexedDB at all)."""
+    browser.fill_storage(refusal)
+    browser.open(page)
+    if refusal == "refused":
+        browser.wait_until("return document.getElementById('status')"
+                           ".textContent.includes('ni na voljo')",
+                           "the status line of a page without storage")
+    start_game(browser)
+    time.sleep(1.2)
+    for name in ["F2", "k", "r", "u", "h", "Enter"]:
+        browser.key(name)
+        time.sleep(TYPED)
+    browser.wait_until("return document.getElementById('status').textContent"
+                       ".startsWith('Lastna beseda se igra, a ni shranjena')",
+                       f"the status line of a word not kept ({refusal})")
+    status = browser.script("return document.getElementById('status')"
+                            ".textContent")
+    said = browser.script("return pelomir.said().map((s) => s.sentence)")
+    if NOT_KEPT_SAID not in said:
+        fail(f"{refusal}: the reader heard {said!r}")
+    # The round goes on with the word: its four places, and a letter.
+    before = len(said)
+    browser.key("r")
+    browser.wait_until(f"const said = pelomir.said(); return said.length > "
+                       f"{before} && said[said.length - 1].sentence"
+                       f".includes('mestu')",
+                       f"a letter of the own word found ({refusal})")
+    if not browser.script("return document.getElementById('error').hidden"):
+        error = browser.script("return document.getElementById('error')"
+                               ".textContent")
+        fail(f"{refusal}: the game ended with {error!r}")
+    say(f"storage {refusal}: the word is played, and {status!r}")
+    browser.fill_storage(False)
 
 
 def fail(message):
@@ -384,24 +425,11 @@ def main(argv):
         check_fullscreen(browser)
         check_sound_switch(browser, page)
 
-        # A store that refuses to grow: the error of a full disk, and the
-        # stored file as it was.
-        browser.fill_storage(True)
-        browser.open(page)
-        start_game(browser)
-        time.sleep(1.2)
-        for name in ["F2", "k", "r", "u", "h", "Enter"]:
-            browser.key(name)
-            time.sleep(TYPED)
-        browser.wait_until("return !document.getElementById('error').hidden",
-                           "the error of a full store")
-        error = browser.script("return document.getElementById('error')"
-                               ".textContent")
-        if not error.startswith("Napaka 61: Disk je poln, beseda ni zapisana"):
-            fail(f"a full store gave the error {error!r}")
-        browser.wait_until("return !document.getElementById('new-game').hidden",
-                           "the Nova igra button after the error")
-        say(f"a full store: {error}")
+        # A store that refuses to grow, and one the browser refuses
+        # altogether: the own word is played, not kept, and the status
+        # line says so; the game goes on; the stored file is as it was.
+        for refusal in ["full", "refused"]:
+            check_word_not_kept(browser, page, refusal)
         browser.fill_storage(False)
         browser.open(page)
         browser.wait_until("return !document.getElementById('prompt').hidden",

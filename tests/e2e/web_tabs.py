@@ -176,7 +176,7 @@ def check_import_beside_append(tabs, work):
     own_word(browser, "MIR")
     tabs.use(1)
     said = import_file(browser, trees, "Uvožena")
-    if "besed za igro: 2." not in said:
+    if ": 2 besedi za igro." not in said:
         fail(f"the import said {said!r}")
     serial = [b"LIPA\r\nHRAST\r\n\x7f\r\n",          # append, then import
               b"LIPA\r\nHRAST\r\n\x7f\r\nMIR\r\n"]   # import, then append

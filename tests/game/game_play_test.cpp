@@ -4,6 +4,8 @@
 // words, Esc at the prompt and in the interlude, and the statistics.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -365,8 +367,11 @@ TEST_F(GamePlay, OwnWordFieldTakesCaronLettersBackspaceAndNoDigits) {
   EXPECT_EQ(pixel_of(p, 305, 120), 14);
   EXPECT_EQ(pixel_of(p, 303, 120), 14);
 
+  // The file of plain capitals is the user's: Č goes in as UTF-8.
   const Replay stored = replay(typing + key("Esc"));
-  EXPECT_EQ(words_on_disk(), "KRT\r\nScEF|\r\n");
+  EXPECT_EQ(words_on_disk(),
+            "KRT\r\nS\xC4\x8C"
+            "EF|\r\n");
   EXPECT_EQ(first_round(stored)["word"], "ScEF|");
 }
 
@@ -515,25 +520,66 @@ TEST_F(GamePlay, WordFileWithoutPlayableWordsPlaysTheBuiltInList) {
   EXPECT_EQ(words_on_disk(), before + "PELOMIR\r\n");
 }
 
-TEST_F(GamePlay, OwnWordIntoADeviceEndsWithAClearError) {
-  std::filesystem::create_symlink("/dev/full", word_file());
-  const Replay run =
-      replay(std::string(start) + key("F2") + "type PELOMIR\n" + key("Enter"));
-  EXPECT_EQ(run.result.exit_status, 1);
-  EXPECT_EQ(run.report["error"]["number"], error_path_access);
-  EXPECT_NE(
-      run.report["error"]["message"].get<std::string>().find("BESEDE.TXT"),
-      std::string::npos);
-  EXPECT_EQ(run.report["word_count"], 201);
-}
-
-TEST_F(GamePlay, OwnWordIntoAReadOnlyFileEndsAndLeavesItAsItWas) {
-  write_words("KRT\r\n");
-  std::filesystem::permissions(word_file(), std::filesystem::perms::owner_read);
-  const Replay run =
-      replay(std::string(start) + key("F2") + "type VOL\n" + key("Enter"));
-  EXPECT_EQ(run.report["error"]["number"], error_permission_denied);
-  EXPECT_EQ(words_on_disk(), "KRT\r\n");
+// A word file that cannot take the own word: the round is played on the
+// word all the same, the game goes on, the player hears that it is not
+// kept, and one line on standard error says why.
+TEST_F(GamePlay, OwnWordTheFileRefusesIsPlayedAndToldOnce) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path& folder, const fs::path& file)> make;
+    const char* reason;
+    int word_count;  // with the own word
+  };
+  const Case cases[] = {
+      {"device",
+       [](const fs::path&, const fs::path& file) {
+         fs::create_symlink("/dev/full", file);
+       },
+       "it is not an ordinary file", 202},
+      {"read_only_file",
+       [](const fs::path&, const fs::path& file) {
+         write_bytes(file, "KRT\r\n");
+         fs::permissions(file, fs::perms::owner_read);
+       },
+       "the file is read-only", 2},
+      {"link_to_nothing",
+       [](const fs::path& folder, const fs::path& file) {
+         fs::create_symlink(folder / "gone" / "x", file);
+       },
+       "it is a symbolic link to a file that does not exist", 202},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    c.make(dir, word_file());
+    const std::string before =
+        fs::is_regular_file(word_file()) ? words_on_disk() : "";
+    ::testing::internal::CaptureStderr();
+    const Replay run = replay(std::string(start) + key("F2") +
+                              "type PELOMIR\n" + key("Enter") + keys("PLM"));
+    const std::string told = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(run.result.exit_status, 0)
+        << c.name << ": " << run.result.message;
+    EXPECT_EQ(run.report["word_count"], c.word_count) << c.name;
+    EXPECT_EQ(first_round(run)["word"], "PELOMIR") << c.name;
+    EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
+    EXPECT_NE(
+        told.find("BESEDE.TXT: the word PELOMIR is played but not kept: " +
+                  std::string(c.reason)),
+        std::string::npos)
+        << c.name << ": " << told;
+    bool heard = false;
+    for (const auto& spoken : run.report["spoken"]) {
+      heard = heard || spoken["text"] ==
+                           "Vnos je končan. Lastna beseda se igra, a ni "
+                           "shranjena v datoteko z besedami.";
+    }
+    EXPECT_TRUE(heard) << c.name << ": " << run.report["spoken"].dump();
+    if (fs::is_regular_file(word_file())) {
+      EXPECT_EQ(words_on_disk(), before) << c.name;
+    }
+  }
 }
 
 }  // namespace

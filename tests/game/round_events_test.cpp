@@ -333,7 +333,7 @@ TEST_F(RoundEventsGame, OwnWordOnAFullListIsPlayedUnstored) {
     }
   }
   ASSERT_EQ(own_words.size(), 2U) << events.dump();
-  EXPECT_EQ(own_words[0]["result"], "added");
+  EXPECT_EQ(own_words[0]["result"], "not_kept");
   EXPECT_EQ(
       own_words[1],
       (Json{{"type", "own_word"}, {"text", "DRUGA"}, {"result", "full"}}));

@@ -176,6 +176,10 @@ TEST(RoundSentences, EverySentenceOfARound) {
       {OwnWordEntered{"NOVA", OwnWordResult::full},
        "Vnos je končan. Seznam besed je poln, zato lastna beseda ni "
        "shranjena."},
+      {OwnWordEntered{"NOVA", OwnWordResult::not_kept,
+                      NotKept::read_only_file_system},
+       "Vnos je končan. Lastna beseda se igra, a ni shranjena v datoteko z "
+       "besedami."},
       {OwnWordEntered{"AB", OwnWordResult::withdrawn},
        "Vnos je končan. Lastna beseda je prekratka."},
       {OwnWordEntered{"", OwnWordResult::withdrawn},

@@ -2,8 +2,8 @@
 // Appending own words without losing any: a new file that keeps the
 // built-in list, many games appending at once under the lock, the tail
 // after an early Ctrl-Z moved in bounded blocks (short writes, a failure
-// part of the way, a sparse tail of gigabytes), a file past the load
-// limit, and a link that points nowhere.
+// part of the way put back, one that cannot be put back, a sparse tail of
+// gigabytes), a file past the load limit, and a link that points nowhere.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -33,14 +33,17 @@ class WordFileAppend : public GameDirTest {
  protected:
   WordList load() const { return load_word_file(); }
 
+  // The end of the game an append brought, if it did; its outcome in
+  // last_outcome otherwise.
   std::optional<ProgramEnded> append_failing(const std::string& word) {
     try {
-      append_word_line(word_path(), word, {});
+      last_outcome = append_word_line(word_path(), word, {});
     } catch (const ProgramEnded& end) {
       return end;
     }
     return std::nullopt;
   }
+  AppendOutcome last_outcome;
 };
 
 TEST_F(WordFileAppend, FirstOwnWordOnTheBuiltInListKeepsTheListInTheFile) {
@@ -105,28 +108,47 @@ TEST_F(WordFileAppend, FileAtTheLoadLimitPlaysOwnWordsButKeepsThemOut) {
     WordList words = load();
     ASSERT_EQ(words.word_count, 2999);
     EXPECT_TRUE(words.file_past_load_limit);
-    EXPECT_EQ(add_word(words, "PELOMIR").kind, AddWordOutcome::Added);
+    const AddWordOutcome outcome = add_word(words, "PELOMIR");
+    EXPECT_EQ(outcome.kind, AddWordOutcome::Added);
+    EXPECT_EQ(outcome.not_kept, NotKept::list_file_full);
+    EXPECT_NE(not_kept_notice(words, "PELOMIR", outcome).find("2999 entries"),
+              std::string::npos);
     EXPECT_EQ(words.entries[3000], "PELOMIR");
     EXPECT_EQ(words_on_disk(), bytes);
+    // The lines a game did not read are told at start, once.
+    const std::string unread =
+        lines == 2999 ? "" : "101 lines from line 3000 on were not read";
+    EXPECT_EQ(words.notice.find("not read") != std::string::npos,
+              !unread.empty())
+        << words.notice;
+    EXPECT_NE(words.notice.find(unread), std::string::npos) << words.notice;
   }
   write_words("B\r\n");
   EXPECT_FALSE(load().file_past_load_limit);
+  // Another game filled the file since this one read it: the append under
+  // the lock sees it and keeps the word out too.
+  std::string almost;
+  for (int i = 1; i < word_file_load_limit; ++i) {
+    almost += "B" + std::to_string(i) + "\r\n";
+  }
+  write_words(almost);
+  WordList words = load();
+  write_words(almost + "LAST\r\n");
+  EXPECT_EQ(add_word(words, "PELOMIR").not_kept, NotKept::list_file_full);
+  EXPECT_EQ(words_on_disk(), almost + "LAST\r\n");
 }
 
-TEST_F(WordFileAppend, LinkToNothingSaysSoWithItsName) {
+TEST_F(WordFileAppend, LinkToNothingPlaysTheWordAndSaysSo) {
   fs::create_symlink(dir / "gone" / "words.txt", word_file());
   WordList words = load();
   EXPECT_EQ(words.word_count, 201);
-  try {
-    add_word(words, "PELOMIR");
-    FAIL() << "the word went somewhere";
-  } catch (const ProgramEnded& end) {
-    EXPECT_EQ(end.error_number, error_path_access);
-    EXPECT_NE(end.message.find(word_path()), std::string::npos);
-    EXPECT_NE(end.message.find("povezava"), std::string::npos);
-  }
-  EXPECT_EQ(words.word_count, 201);
+  const AddWordOutcome outcome = add_word(words, "PELOMIR");
+  EXPECT_EQ(outcome.kind, AddWordOutcome::Added);
+  EXPECT_EQ(outcome.not_kept, NotKept::dangling_link);
+  EXPECT_EQ(words.word_count, 202);
+  EXPECT_EQ(words.entries[202], "PELOMIR");
   EXPECT_FALSE(fs::exists(dir / "gone"));
+  EXPECT_TRUE(fs::is_symlink(word_file()));
 }
 
 std::string word_number(int i) {
@@ -266,11 +288,12 @@ TEST_F(WordFileAppend, TailAfterAnEarlyCtrlZMovesBehindTheNewLine) {
 // an error with part of the bytes written.
 int write_budget = -1;  // bytes before the one failure; -1 for none
 int failure_errno = EIO;
+bool failing_for_good = false;  // every write after the failure fails too
 ssize_t short_write(int fd, const void* data, std::size_t size, off_t offset) {
   std::size_t count = std::min<std::size_t>(size, 1000);
   if (write_budget >= 0) {
     if (write_budget == 0) {
-      write_budget = -1;
+      write_budget = failing_for_good ? 0 : -1;
       errno = failure_errno;
       return -1;
     }
@@ -290,6 +313,8 @@ class InjectedWrites : public WordFileAppend {
   void TearDown() override {
     replace_word_file_write(previous_);
     write_budget = -1;
+    failure_errno = EIO;
+    failing_for_good = false;
   }
   WriteAtFunction previous_ = nullptr;
 };
@@ -303,7 +328,7 @@ TEST_F(InjectedWrites, ShortWritesAreCarriedOnToTheEnd) {
 
 // The failure comes in the first block of the move, in the middle of it,
 // in its last block, and in the new line itself: the file is put back
-// byte for byte each time.
+// byte for byte each time, and the word is not kept for the true reason.
 TEST_F(InjectedWrites, FailurePartOfTheWayPutsTheFileBack) {
   const auto block = static_cast<int>(word_file_move_block_bytes);
   const std::string before =
@@ -315,14 +340,29 @@ TEST_F(InjectedWrites, FailurePartOfTheWayPutsTheFileBack) {
       write_budget = budget;
       failure_errno = error;
       const std::optional<ProgramEnded> end = append_failing("MIR");
-      ASSERT_TRUE(end) << budget;
-      EXPECT_EQ(end->error_number,
-                error == ENOSPC ? error_disk_full : error_device_io)
+      EXPECT_FALSE(end) << budget << ": " << end->message;
+      EXPECT_EQ(last_outcome.not_kept,
+                error == ENOSPC ? NotKept::disk_full : NotKept::device_error)
           << budget;
-      EXPECT_NE(end->message.find(word_path()), std::string::npos);
+      EXPECT_EQ(last_outcome.error, error);
       EXPECT_TRUE(words_on_disk() == before) << "budget " << budget;
     }
   }
+}
+
+// When the way back fails too, the file is not what it was: that alone
+// still ends the game, with the file's name and its error number.
+TEST_F(InjectedWrites, FailureThatCannotBePutBackEndsTheGame) {
+  const auto block = static_cast<int>(word_file_move_block_bytes);
+  write_words("KRT\r\nVOL\x1a" + patterned(4 * word_file_move_block_bytes));
+  write_budget = 2 * block;
+  failure_errno = ENOSPC;
+  failing_for_good = true;
+  const std::optional<ProgramEnded> end = append_failing("MIR");
+  ASSERT_TRUE(end);
+  EXPECT_EQ(end->error_number, error_disk_full);
+  EXPECT_NE(end->message.find(word_path()), std::string::npos);
+  EXPECT_NE(end->message.find("vrniti"), std::string::npos) << end->message;
 }
 
 // A UTF-16 file's last Ctrl-Z is a unit of two bytes: a line that fails
@@ -332,7 +372,8 @@ TEST_F(InjectedWrites, FailedAppendPutsAUtf16CtrlZBackWhole) {
   for (const int budget : {1, 2, 3}) {
     write_words(before);
     write_budget = budget;
-    EXPECT_TRUE(append_failing("zOGA")) << budget;  // Z with caron: 7D 01
+    EXPECT_FALSE(append_failing("zOGA")) << budget;  // Z with caron: 7D 01
+    EXPECT_FALSE(last_outcome.written()) << budget;
     EXPECT_TRUE(words_on_disk() == before) << "budget " << budget;
   }
 }
@@ -350,14 +391,16 @@ ssize_t replace_then_fail(int, const void*, std::size_t, off_t) {
 // has taken its place since.
 TEST_F(InjectedWrites, FailedFirstAppendRemovesOnlyTheFileItCreated) {
   write_budget = 0;
-  EXPECT_TRUE(append_failing("MIR"));
+  EXPECT_FALSE(append_failing("MIR"));
+  EXPECT_EQ(last_outcome.not_kept, NotKept::device_error);
   EXPECT_FALSE(fs::exists(word_file()));
 
   replacement_path = (dir / "other.txt").string();
   replaced_path = word_path();
   write_bytes(replacement_path, "NOT OURS\r\n");
   replace_word_file_write(&replace_then_fail);
-  EXPECT_TRUE(append_failing("MIR"));
+  EXPECT_FALSE(append_failing("MIR"));
+  EXPECT_EQ(last_outcome.not_kept, NotKept::device_error);
   EXPECT_EQ(words_on_disk(), "NOT OURS\r\n");
 }
 

@@ -370,13 +370,21 @@ void PrintTo(const AppendBytesCase& c, std::ostream* os) {
   *os << c.name;
 }
 
-// Byte for byte: the game's own spellings and a new file get what they
-// always got (CR LF, the letter code), UTF-16 the same rules in units.
+// Byte for byte: a file in the letter code and a new file get the letter
+// code, every file its own line ends, a plain ASCII file (a user's) UTF-8
+// and a file of code page 852 its bytes; UTF-16 the same rules in units.
 const AppendBytesCase append_bytes_cases[] = {
-    {"code_page_852", "\xE6KRAT\r\n", "\xE6KRAT\r\nzOGA\r\n"},
-    {"national_variant_lf", "[KRAT\n", "[KRAT\nzOGA\r\n"},
+    {"code_page_852", "\xE6KRAT\r\n", "\xE6KRAT\r\n\xA6OGA\r\n"},
+    {"code_page_852_and_letter_code", "\xE6KRAT\r\nzABA\r\n",
+     "\xE6KRAT\r\nzABA\r\nzOGA\r\n"},
+    {"national_variant_lf", "[KRAT\n", "[KRAT\nzOGA\n"},
     {"letter_code", "sKRAT\r\n", "sKRAT\r\nzOGA\r\n"},
-    {"ascii_lf", "KRT\n", "KRT\nzOGA\r\n"},
+    {"letter_code_lf", "sKRAT\n", "sKRAT\nzOGA\n"},
+    {"ascii_lf", "KRT\n", "KRT\n\xC5\xBDOGA\n"},
+    {"ascii_crlf", "KRT\r\n", "KRT\r\n\xC5\xBDOGA\r\n"},
+    {"ascii_small_letters", "miza\nstol\n", "miza\nstol\n\xC5\xBDOGA\n"},
+    {"ascii_mixed_case", "Miza\r\nsKRAT\r\n",
+     "Miza\r\nsKRAT\r\n\xC5\xBDOGA\r\n"},
     {"empty_file", "", "zOGA\r\n"},
     {"utf8_lone_cr", "\xC5\xA0KRAT\r", "\xC5\xA0KRAT\r\xC5\xBDOGA\r\n"},
     {"utf16_no_line_end", le("KRT"), le("KRT\r\n\xC5\xBDOGA\r\n")},
@@ -416,10 +424,92 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(param.param.name);
     });
 
+// Every kind of word file, with and without a line end after its last
+// line: the own word ŠKRAT ŽAB goes in so that the file stays one text in
+// one encoding with one kind of line end, and the next game reads it.
+struct OneTextCase {
+  const char* name;
+  std::string lines;  // the file without a line end after its last line
+  const char* codec;  // Python's codec for it; null for the letter code
+  const char* line_end;
+};
+
+void PrintTo(const OneTextCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+const OneTextCase one_text_cases[] = {
+    {"letter_code_crlf", "sKRAT\r\nzABA\r\nMIZA", nullptr, "\r\n"},
+    {"ascii_lf_small_letters", "miza\nstol", "utf-8", "\n"},
+    {"ascii_lf_capitals", "MIZA\nSTOL", "utf-8", "\n"},
+    {"utf8_lf", "\xC5\xA0OLA\nMIZA", "utf-8", "\n"},
+    {"utf8_crlf", "\xC5\xA0OLA\r\nMIZA", "utf-8", "\r\n"},
+    {"utf16le_mark_crlf", "\xFF\xFE" + le("\xC5\xA0OLA\r\nMIZA"), "utf-16",
+     "\r\n"},
+    {"utf16be_lf", be("\xC5\xA0OLA\nMIZA"), "utf-16-be", "\n"},
+    {"iso8859_2_lf", "\xA9OLA\nMIZA", "iso8859-2", "\n"},
+    {"windows1250_crlf", "\x8AOLA\r\nMIZA", "cp1250", "\r\n"},
+    {"cp852_crlf", "\xE6OLA\r\nMIZA", "cp852", "\r\n"},
+};
+
+class OneTextFile : public GameDirTest,
+                    public ::testing::WithParamInterface<OneTextCase> {};
+
+TEST_P(OneTextFile, TakesTheOwnWordAndReadsItBack) {
+  const OneTextCase& c = GetParam();
+  if (c.codec != nullptr && ::access(python, X_OK) != 0) {
+    GTEST_SKIP() << "SKIP: " << python
+                 << " is missing (Debian package python3)";
+  }
+  const bool utf16 = c.codec != nullptr &&
+                     std::string(c.codec).find("16") != std::string::npos;
+  const std::string line_end =
+      utf16 ? (std::string(c.codec) == "utf-16-be" ? be(c.line_end)
+                                                   : le(c.line_end))
+            : std::string(c.line_end);
+  for (const bool ended : {false, true}) {
+    const std::string before = c.lines + (ended ? line_end : "");
+    write_words(before);
+    WordList words = load_word_file();
+    const int count = words.word_count;
+    ASSERT_EQ(add_word(words, "sKRAT zAB").not_kept, NotKept::kept);
+    if (c.codec == nullptr) {
+      EXPECT_EQ(words_on_disk(),
+                c.lines + c.line_end + "sKRAT zAB" + c.line_end)
+          << ended;
+    } else {
+      const std::string text = decoded_by_python(word_file(), c.codec);
+      const std::string last = std::string(
+                                   "\xC5\xA0KRAT \xC5\xBD"
+                                   "AB") +
+                               c.line_end;
+      ASSERT_GE(text.size(), last.size()) << ended << ": " << text;
+      EXPECT_EQ(text.substr(text.size() - last.size()), last) << ended;
+      const auto lf = std::count(text.begin(), text.end(), '\n');
+      const auto cr = std::count(text.begin(), text.end(), '\r');
+      EXPECT_EQ(cr, std::string(c.line_end) == "\r\n" ? lf : 0)
+          << ended << ": " << text;
+      EXPECT_EQ(text.find("\r\r"), std::string::npos) << text;
+    }
+    const WordList next = load_word_file();
+    EXPECT_EQ(next.word_count, count + 1) << ended;
+    EXPECT_EQ(next.entries[static_cast<std::size_t>(count + 1)], "sKRAT zAB")
+        << ended;
+    EXPECT_EQ(next.notice, "") << ended;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OneTextFile, ::testing::ValuesIn(one_text_cases),
+    [](const ::testing::TestParamInfo<OneTextCase>& param) {
+      return std::string(param.param.name);
+    });
+
 struct UnwrittenCase {
   const char* name;
   std::string before;
   std::string word;
+  NotKept why;
 };
 
 void PrintTo(const UnwrittenCase& c, std::ostream* os) {
@@ -430,22 +520,25 @@ void PrintTo(const UnwrittenCase& c, std::ostream* os) {
 // Windows-1250; a UTF-16 file that ends in half a unit would read the
 // line behind it as other characters.
 const UnwrittenCase unwritten_cases[] = {
-    {"latin2_lacks_the_character", "\xA9OLA\r\n", "\xB0KRT"},
-    {"windows1250_lacks_the_character", "\x8AOLA\r\n", "\xB0KRT"},
-    {"utf16_cut_in_half_a_unit", "\xFF\xFE" + le("KRT\r\n") + "V", "VOL"},
+    {"latin2_lacks_the_character", "\xA9OLA\r\n", "\xB0KRT",
+     NotKept::encoding_cannot_hold},
+    {"windows1250_lacks_the_character", "\x8AOLA\r\n", "\xB0KRT",
+     NotKept::encoding_cannot_hold},
+    {"utf16_cut_in_half_a_unit", "\xFF\xFE" + le("KRT\r\n") + "V", "VOL",
+     NotKept::cut_character},
 };
 
 class UnwrittenWord : public GameDirTest,
                       public ::testing::WithParamInterface<UnwrittenCase> {};
 
-TEST_P(UnwrittenWord, IsPlayedAndToldOnStandardErrorWithTheFileAsItWas) {
+TEST_P(UnwrittenWord, IsPlayedAndToldWhyWithTheFileAsItWas) {
   write_words(GetParam().before);
   WordList words = load_word_file();
   const int count = words.word_count;
-  ::testing::internal::CaptureStderr();
   const AddWordOutcome outcome = add_word(words, GetParam().word);
-  const std::string told = ::testing::internal::GetCapturedStderr();
+  const std::string told = not_kept_notice(words, GetParam().word, outcome);
   EXPECT_EQ(outcome.kind, AddWordOutcome::Added);
+  EXPECT_EQ(outcome.not_kept, GetParam().why);
   EXPECT_EQ(words.word_count, count + 1);
   EXPECT_EQ(words.entries[static_cast<std::size_t>(count + 1)],
             GetParam().word);
@@ -466,9 +559,7 @@ TEST_F(EncodedWordFile, CharacterBeyondTheCaronsGoesWhereItFits) {
        {std::string("\xC5\xA0OLA\r\n"), "\xFF\xFE" + le("KRT\r\n")}) {
     write_words(before);
     WordList words = load_word_file();
-    ::testing::internal::CaptureStderr();
-    add_word(words, "\xB0KRT");
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(add_word(words, "\xB0KRT").not_kept, NotKept::kept);
     const std::string shade = "\xE2\x96\x91KRT\r\n";
     EXPECT_EQ(words_on_disk(),
               before + (before[0] == '\xFF' ? le(shade) : shade));

@@ -2,16 +2,18 @@
 // A machine that keeps the word file in a store of its own (the web
 // edition's browser storage) is told of every appended own word, holds
 // its store from before the append until after it however it ends, and a
-// store that is full or refused ends the game as a full disk does.
+// store that is full or refused leaves the word played but not kept.
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "game/game.h"
+#include "game/round_events.h"
 #include "machine/code_page.h"
 #include "machine/pc_keys.h"
 #include "platform/virtual/virtual_machine.h"
@@ -72,6 +74,11 @@ class WordFileStore : public GameDirTest {
     System system(machine);
     auto game = std::make_unique<Game>(system);
     game->words.file_path = word_path();
+    game->observer = [this](const RoundEvent& event) {
+      if (const auto* own = std::get_if<OwnWordEntered>(&event)) {
+        own_words.push_back(*own);
+      }
+    };
     try {
       run_game(*game);
     } catch (const ProgramEnded& end) {
@@ -79,6 +86,7 @@ class WordFileStore : public GameDirTest {
     }
     return ProgramEnded{-1, "run_game returned", false, ""};
   }
+  std::vector<OwnWordEntered> own_words;
 };
 
 TEST_F(WordFileStore, EveryAddedWordIsStoredOnce) {
@@ -87,7 +95,12 @@ TEST_F(WordFileStore, EveryAddedWordIsStoredOnce) {
   const ProgramEnded end = play_own_word(machine, "HIŠA");
   EXPECT_EQ(end.error_number, 0) << end.message;
   EXPECT_EQ(machine.asked, std::vector<std::string>{word_path()});
-  EXPECT_EQ(read_bytes(word_file()), "MIZA\r\nHIsA\r\n");
+  // A file of plain capitals is the user's: the word goes in as UTF-8.
+  EXPECT_EQ(read_bytes(word_file()),
+            "MIZA\r\nHI\xC5\xA0"
+            "A\r\n");
+  ASSERT_EQ(own_words.size(), 1U);
+  EXPECT_EQ(own_words[0].result, OwnWordResult::added);
 }
 
 TEST_F(WordFileStore, TheStoreIsHeldFromBeforeTheAppendUntilAfterIt) {
@@ -122,7 +135,9 @@ TEST_F(WordFileStore, TheWordLandsOnTheFileAsTheStoreHoldsItNow) {
   machine.fresh_bytes = "MIZA\r\nKRT\r\n";
   const ProgramEnded end = play_own_word(machine, "HIŠA");
   EXPECT_EQ(end.error_number, 0) << end.message;
-  EXPECT_EQ(read_bytes(word_file()), "MIZA\r\nKRT\r\nHIsA\r\n");
+  EXPECT_EQ(read_bytes(word_file()),
+            "MIZA\r\nKRT\r\nHI\xC5\xA0"
+            "A\r\n");
 }
 
 TEST_F(WordFileStore, AWordAlreadyListedIsNotStoredAgain) {
@@ -134,14 +149,19 @@ TEST_F(WordFileStore, AWordAlreadyListedIsNotStoredAgain) {
   EXPECT_EQ(read_bytes(word_file()), "MIZA\r\n");
 }
 
-TEST_F(WordFileStore, AFullStoreEndsTheGameAsAFullDisk) {
-  write_bytes(word_file(), "MIZA\r\n");
-  StoringMachine machine(ENOSPC);
-  const ProgramEnded end = play_own_word(machine, "HIŠA");
-  EXPECT_EQ(end.error_number, error_disk_full);
-  EXPECT_NE(end.message.find("Disk je poln"), std::string::npos) << end.message;
-  EXPECT_NE(end.message.find(word_path()), std::string::npos) << end.message;
-  EXPECT_EQ(machine.asked.size(), 1u);
+// The round goes on with the word; the game ends only with Esc.
+TEST_F(WordFileStore, AStoreThatRefusesLeavesTheWordPlayedButNotKept) {
+  for (const int refusal : {ENOSPC, EIO}) {
+    write_bytes(word_file(), "MIZA\r\n");
+    own_words.clear();
+    StoringMachine machine(refusal);
+    const ProgramEnded end = play_own_word(machine, "HIŠA");
+    EXPECT_EQ(end.error_number, 0) << end.message;
+    EXPECT_EQ(machine.asked.size(), 1u);
+    ASSERT_EQ(own_words.size(), 1U);
+    EXPECT_EQ(own_words[0].result, OwnWordResult::not_kept);
+    EXPECT_EQ(own_words[0].why_not_kept, NotKept::storage_refused);
+  }
 }
 
 }  // namespace

@@ -5,12 +5,10 @@
 #include "words/word_list.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -394,16 +392,6 @@ class AddWord : public GameDirTest {
     loader.load();
     return loader.words;
   }
-
-  std::optional<ProgramEnded> add_failing(WordList& words,
-                                          const std::string& word) {
-    try {
-      add_word(words, word);
-    } catch (const ProgramEnded& end) {
-      return end;
-    }
-    return std::nullopt;
-  }
 };
 
 TEST_F(AddWord, PresentWordGivesItsFirstIndexAndWritesNothing) {
@@ -424,13 +412,14 @@ TEST_F(AddWord, TrailingBlankOrLetterCaseMakesANewWord) {
 }
 
 TEST_F(AddWord, NewWordIsStoredAndAppendedAsOneLine) {
-  WordList words = loaded("KRT\r\n");
+  WordList words = loaded("zABA\r\n");
   const AddWordOutcome outcome = add_word(words, "sKRAT");
   EXPECT_EQ(outcome.kind, AddWordOutcome::Added);
+  EXPECT_EQ(outcome.not_kept, NotKept::kept);
   EXPECT_EQ(words.word_count, 2);
   EXPECT_EQ(words.entries[2], "sKRAT");
-  EXPECT_EQ(words_on_disk(), "KRT\r\nsKRAT\r\n");
-  EXPECT_EQ(read_word_entries(words_on_disk()), (Entries{"KRT", "sKRAT"}));
+  EXPECT_EQ(words_on_disk(), "zABA\r\nsKRAT\r\n");
+  EXPECT_EQ(read_word_entries(words_on_disk()), (Entries{"zABA", "sKRAT"}));
 }
 
 TEST_F(AddWord, MissingFileIsCreated) {
@@ -475,7 +464,7 @@ void PrintTo(const AppendCase& c, std::ostream* os) {
 const AppendCase append_cases[] = {
     {"line_end", "ABC\r\n", "ABC\r\nXYZ\r\n"},
     {"no_line_end", "ABC", "ABC\r\nXYZ\r\n"},
-    {"lone_lf", "ABC\n", "ABC\nXYZ\r\n"},
+    {"lone_lf", "ABC\n", "ABC\nXYZ\n"},
     // A lone CR ends the line too: no empty line, no empty entry.
     {"lone_cr", "ABC\r", "ABC\rXYZ\r\n"},
     {"empty", "", "XYZ\r\n"},
@@ -505,76 +494,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, AddWordBytes, ::testing::ValuesIn(append_cases),
                          [](const ::testing::TestParamInfo<AppendCase>& param) {
                            return std::string(param.param.name);
                          });
-
-TEST_F(AddWord, ReadOnlyFileEndsTheProgramAndStaysAsItWas) {
-  WordList words = loaded("KRT\r\n");
-  fs::permissions(word_file(), fs::perms::owner_read | fs::perms::group_read |
-                                   fs::perms::others_read);
-  const std::optional<ProgramEnded> end = add_failing(words, "VOL");
-  ASSERT_TRUE(end);
-  EXPECT_EQ(end->error_number, error_permission_denied);
-  EXPECT_EQ(end->message, "Datoteka " + word_path() + " je samo za branje");
-  EXPECT_EQ(end->notice, "the file " + word_path() + " is read-only");
-  EXPECT_EQ(words.word_count, 1);
-  EXPECT_EQ(words_on_disk(), "KRT\r\n");
-}
-
-TEST_F(AddWord, LinkToADeviceOrADirectoryIsNoWordFile) {
-  fs::create_symlink("/dev/full", word_file());
-  WordList words;
-  words.file_path = word_path();
-  std::optional<ProgramEnded> end = add_failing(words, "VOL");
-  ASSERT_TRUE(end);
-  EXPECT_EQ(end->error_number, error_path_access);
-  EXPECT_EQ(end->message,
-            word_path() + " ni navadna datoteka, beseda ni zapisana");
-  EXPECT_EQ(end->notice,
-            word_path() + " is not a regular file; the word is not written");
-
-  fs::remove(word_file());
-  fs::create_directory(word_file());
-  end = add_failing(words, "VOL");
-  ASSERT_TRUE(end);
-  EXPECT_EQ(end->error_number, error_path_access);
-  EXPECT_EQ(words.word_count, 0);
-}
-
-TEST_F(AddWord, MissingDirectoryEndsTheProgram) {
-  WordList words;
-  words.file_path = (dir / "nowhere" / "BESEDE.TXT").string();
-  const std::optional<ProgramEnded> end = add_failing(words, "VOL");
-  ASSERT_TRUE(end);
-  EXPECT_EQ(end->error_number, error_path_access);
-}
-
-// The write runs into a file size limit a few bytes past the file's end,
-// as on a disk that is full: the program ends with the disk-full error
-// and the file keeps exactly the bytes it had.
-void add_past_the_size_limit(const std::string& path, rlim_t limit) {
-  std::signal(SIGXFSZ, SIG_IGN);
-  const rlimit size_limit{limit, limit};
-  setrlimit(RLIMIT_FSIZE, &size_limit);
-  WordList words;
-  words.file_path = path;
-  try {
-    add_word(words, "DOLGABESEDA");
-  } catch (const ProgramEnded& end) {
-    std::_Exit(end.error_number);
-  }
-  std::_Exit(0);
-}
-
-TEST_F(AddWord, FullDiskEndsTheProgramAndTheFileKeepsItsBytes) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  for (const std::string& before :
-       {std::string("KRT\r\n"), std::string("KRT\r\n\x1aREST"),
-        "KRT\r\n\x1a" + std::string(200000, 'R')}) {
-    write_words(before);
-    EXPECT_EXIT(add_past_the_size_limit(word_path(), before.size() + 3),
-                ::testing::ExitedWithCode(error_disk_full), "");
-    EXPECT_EQ(words_on_disk(), before);
-  }
-}
 
 }  // namespace
 }  // namespace pelomir

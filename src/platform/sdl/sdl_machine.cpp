@@ -7,6 +7,8 @@
 #include <SDL.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -123,14 +125,26 @@ std::string named_display() {
   return _("neither DISPLAY nor WAYLAND_DISPLAY is set");
 }
 
-// SIGINT and SIGTERM ask the game to close, as SDL's own handlers would;
-// ours also write a byte into a pipe that the wait on the display sleeps
-// on too, so a waiting game sees the request at once without asking SDL
-// for events every tenth of a second. A signal the program was started
-// with ignored stays ignored, as with SDL.
+// SIGINT, SIGTERM and SIGHUP (a closed terminal, a logout) ask the game
+// to close, as SDL's own handlers would for the first two; ours also write
+// a byte into a pipe that the wait on the display sleeps on too, so a
+// waiting game sees the request at once without asking SDL for events
+// every tenth of a second. A signal the program was started with ignored
+// stays ignored, as with SDL. Once the game has ended on an error and
+// shows its box, there is nothing to close in order: the signals are
+// theirs again and end the program at once (end_at_once).
 volatile std::sig_atomic_t close_signalled = 0;
 int signal_pipe[2] = {-1, -1};
-constexpr int close_signals[] = {SIGINT, SIGTERM};
+constexpr int close_signals[] = {SIGINT, SIGTERM, SIGHUP};
+
+// In a process forked from the game (the message box's): ends when the game
+// does, so that a box whose game was ended does not stay on the screen.
+extern "C" void end_with_parent() {
+  const pid_t parent = getppid();
+  if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || getppid() != parent) {
+    _exit(1);
+  }
+}
 
 extern "C" void on_close_signal(int /*signal*/) {
   const int saved_errno = errno;
@@ -179,6 +193,21 @@ class CloseSignals {
   CloseSignals& operator=(const CloseSignals&) = delete;
 
   int fd() const { return signal_pipe[0]; }
+
+  // The signals handled here end the program at once from now on, and a
+  // process it starts (the message box's) ends with it.
+  void end_at_once() {
+    for (std::size_t i = 0; i < std::size(close_signals); ++i) {
+      if (installed_[i]) {
+        std::signal(close_signals[i], SIG_DFL);
+        installed_[i] = false;
+      }
+    }
+    static const bool forks_marked = [] {
+      return pthread_atfork(nullptr, nullptr, end_with_parent) == 0;
+    }();
+    (void)forks_marked;
+  }
   // Whether a close was asked for; then empties the pipe. The flag is
   // set before the byte is written, so no read is needed without it.
   bool taken() const {
@@ -539,6 +568,7 @@ void SdlMachine::show_fatal_error(int error_number,
                                   const std::string& message) {
   const std::string text =
       "Napaka " + std::to_string(error_number) + ": " + desktop_text(message);
+  impl_->signals.end_at_once();
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Pelomir", text.c_str(),
                            impl_->video.window());
 }
