@@ -43,9 +43,11 @@ WORDS = ["MAČKA", "PES", "ŽABA", "ČMRLJ", "ŠOLA"]
 REFUSALS = [("Vrstica 3", "znak »5«"), ("Vrstica 4", "vsaj 3 znake"),
             ("Vrstica 5", "je že na seznamu")]
 # The stored file after "Shrani seznam": the list's words behind MIZA, in
-# the file's own letter code and line ends.
+# the file's line ends and the encoding a plain ASCII file is written in
+# (UTF-8, as its editor would write them).
 WORK = Path(".")
-SAVED = ONE_WORD + b"MAcKA\r\nPES\r\nzABA\r\ncMRLJ\r\nsOLA\r\n"
+SAVED = ONE_WORD + "MAČKA\r\nPES\r\nŽABA\r\nČMRLJ\r\nŠOLA\r\n".encode(
+    "utf-8")
 ROUNDS = 3
 LONG_WORDS = 60
 # KDE's fruits as Debian installs them, for the dialog's import.
