@@ -28,8 +28,9 @@ play_packages=(
 # and manual pages' validators, the Debian package tools, the locales'
 # sources that the messages test makes a Slovene and a Turkish locale
 # from, and Emscripten with headless Chromium (Selenium) and headless
-# Firefox (WebDriver BiDi over a WebSocket) for the web page, with the QR code library the page
-# carries and zbar's reader that checks its codes; KDE's Slovene word
+# Firefox (WebDriver BiDi over a WebSocket) for the web page, WebKitGTK's
+# WebDriver for the class's list in WebKit, with the QR code library the
+# page carries and zbar's reader that checks its codes; KDE's Slovene word
 # lists for --words.
 test_packages=(
   nlohmann-json3-dev
@@ -44,7 +45,7 @@ test_packages=(
   dpkg-dev lintian
   locales
   emscripten chromium chromium-driver python3-selenium
-  firefox-esr python3-websocket
+  firefox-esr python3-websocket webkit2gtk-driver
   node-qrcode-generator zbar-tools kdeedu-kvtml-data
 )
 

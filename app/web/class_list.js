@@ -365,6 +365,60 @@ var ClassList = (function () {
         });
   }
 
+  // Whether a chosen file is a KDE .kvtml list: by its name, or by its
+  // first characters for an XML document of another name.
+  function isKvtml(name, bytes) {
+    const start = new TextDecoder('utf-8').decode(bytes.subarray(0, 512));
+    return /\.kvtml$/i.test(name) || /^\s*</.test(start.replace(/^\uFEFF/,
+                                                                   ''));
+  }
+
+  // A .kvtml file's title and the texts of its entries in Slovene (the
+  // file's first language when it has none), read by the browser's own
+  // XML parser, which fetches nothing; {error} when it is no such list.
+  function readKvtml(bytes, name) {
+    const source = new TextDecoder('utf-8').decode(bytes);
+    // A word list declares nothing: a file that does may be a billion
+    // laughs, which one engine's parser expands until the tab hangs.
+    if (source.includes('<!ENTITY')) {
+      return {error: 'Datoteka ' + name + ' ni seznam besed .kvtml: ' +
+                     'določa entitete, ki se ne berejo.'};
+    }
+    const xml = new DOMParser().parseFromString(source, 'application/xml');
+    if (xml.getElementsByTagName('parsererror').length > 0 ||
+        xml.documentElement.nodeName !== 'kvtml') {
+      return {error: 'Datoteka ' + name + ' ni seznam besed .kvtml.'};
+    }
+    const titles = xml.querySelector('information > title');
+    let title = titles ? titles.textContent.trim() : '';
+    if (/\.kvtml$/i.test(title)) {
+      title = '';
+    }
+    const identifier = xml.querySelector('identifiers > identifier');
+    let id = identifier ? identifier.getAttribute('id') : '0';
+    for (const each of xml.querySelectorAll('identifiers > identifier')) {
+      const locale = each.querySelector('locale');
+      if (locale && locale.textContent.trim() === 'sl') {
+        id = each.getAttribute('id');
+      }
+    }
+    const words = [];
+    for (const entry of xml.querySelectorAll('entries > entry')) {
+      for (const translation of entry.children) {
+        if (translation.nodeName === 'translation' &&
+            translation.getAttribute('id') === id) {
+          const found = translation.querySelector('text');
+          const word = found ? found.textContent.trim() : '';
+          if (word !== '') {
+            words.push(word);
+          }
+          break;
+        }
+      }
+    }
+    return {title, words};
+  }
+
   // The words of a chosen file into the field: a .kvtml file through the
   // browser's own XML parser (no entity of it is ever fetched), any other
   // through the game's reader of word files, in any of their encodings.
@@ -385,42 +439,13 @@ var ClassList = (function () {
     }
     let words = [];
     let title = '';
-    const text = new TextDecoder('utf-8').decode(bytes.subarray(0, 512));
-    if (/\.kvtml$/i.test(file.name) || /^\s*</.test(text.replace(/^\uFEFF/,
-                                                                     ''))) {
-      const xml = new DOMParser().parseFromString(
-          new TextDecoder('utf-8').decode(bytes), 'application/xml');
-      if (xml.getElementsByTagName('parsererror').length > 0 ||
-          xml.documentElement.nodeName !== 'kvtml') {
-        tell('Datoteka ' + file.name + ' ni seznam besed .kvtml.', true);
+    if (isKvtml(file.name, bytes)) {
+      const read = readKvtml(bytes, file.name);
+      if (read.error) {
+        tell(read.error, true);
         return;
       }
-      const titles = xml.querySelector('information > title');
-      title = titles ? titles.textContent.trim() : '';
-      if (/\.kvtml$/i.test(title)) {
-        title = '';
-      }
-      const identifier = xml.querySelector('identifiers > identifier');
-      let id = identifier ? identifier.getAttribute('id') : '0';
-      for (const each of xml.querySelectorAll('identifiers > identifier')) {
-        const locale = each.querySelector('locale');
-        if (locale && locale.textContent.trim() === 'sl') {
-          id = each.getAttribute('id');
-        }
-      }
-      for (const entry of xml.querySelectorAll('entries > entry')) {
-        for (const translation of entry.children) {
-          if (translation.nodeName === 'translation' &&
-              translation.getAttribute('id') === id) {
-            const found = translation.querySelector('text');
-            const word = found ? found.textContent.trim() : '';
-            if (word !== '') {
-              words.push(word);
-            }
-            break;
-          }
-        }
-      }
+      ({title, words} = read);
     } else {
       const buffer = Module['_pelomir_word_bytes_buffer'](bytes.length);
       if (buffer === 0) {
@@ -568,6 +593,8 @@ var ClassList = (function () {
   }
 
   return {start, take, showResult, isOpen, owns, type,
+          // For the import of a word file (storage.js).
+          isKvtml, readKvtml, kvtmlBytes: KVTML_BYTES,
           // For tests: the list this tab plays.
           current: () => (current === null ? null :
                           {title: current.title, words: current.words.slice()})};

@@ -5,7 +5,9 @@
 // that two tabs of the page never write over each other's words.
 // Built into the module ahead of page.js (--pre-js); the web machine
 // (src/platform/web/web_machine.cpp) calls the WordStore functions, and
-// the game's own reader, exported from C++, counts an import's words.
+// the game's own reader, exported from C++, counts an import's words; a
+// KDE .kvtml list is imported as the word file of its entries, read by
+// class_list.js.
 var WordStore = (function () {
   'use strict';
   const DIRECTORY = '/pelomir';
@@ -249,13 +251,41 @@ var WordStore = (function () {
     return Module['_pelomir_playable_entries'](bytes.length);
   }
 
+  // A KDE .kvtml list (class_list.js reads it) as the word file it gives:
+  // its entries in capitals, one a line, in UTF-8; {error} for none.
+  function kvtmlWordFile(file, bytes) {
+    if (bytes.length > ClassList.kvtmlBytes) {
+      return {error: 'Datoteka ' + file.name + ' je prevelika za seznam ' +
+                     'besed .kvtml.'};
+    }
+    const read = ClassList.readKvtml(bytes, file.name);
+    if (read.error) {
+      return read;
+    }
+    const lines = read.words.map((word) => word.toLocaleUpperCase('sl'));
+    return {bytes: new TextEncoder().encode(
+                lines.map((line) => line + '\r\n').join(''))};
+  }
+
   async function importWords(file) {
+    if (/\.kvtml$/i.test(file.name) && file.size > ClassList.kvtmlBytes) {
+      say('Datoteka ' + file.name + ' je prevelika za seznam besed .kvtml.');
+      return;
+    }
     let bytes;
     try {
       bytes = new Uint8Array(await file.arrayBuffer());
     } catch (failure) {
       say('Datoteke ' + file.name + ' ni mogoče prebrati.');
       return;
+    }
+    if (ClassList.isKvtml(file.name, bytes)) {
+      const list = kvtmlWordFile(file, bytes);
+      if (list.error) {
+        say(list.error + ' Ni uvožena, shranjene besede ostanejo.');
+        return;
+      }
+      bytes = list.bytes;
     }
     const playable = playableEntries(bytes);
     if (playable === 0) {

@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
-"""A list for the class on the web page, in a headless browser (Chromium,
-or Firefox with --engine firefox), served from 127.0.0.1 with a one-word
-file imported:
+"""A list for the class on the web page, in a browser (headless Chromium,
+headless Firefox with --engine firefox, WebKitGTK on an X display with
+--engine webkit), served from 127.0.0.1 with a one-word file imported:
 
 - the "Seznam za razred" dialog: each refused line named, the link with
   the list's code (worked out here apart from the game), its QR code on
@@ -14,9 +14,11 @@ file imported:
   the result line at the statistics and "Pošlji rezultat";
 - "Shrani seznam" adds the list's new words to the stored file once;
   "Moje besede" goes back to the stored words;
+- "Uvozi BESEDE.TXT" takes a KDE .kvtml list as a word file, and refuses
+  a billion laughs;
 - in Chromium, a list game on a phone (a screenshot).
 
-Usage: web_class.py [--engine chromium|firefox] SITE_DIR PELOMIR_REPLAY
+Usage: web_class.py [--engine chromium|firefox|webkit] SITE_DIR PELOMIR_REPLAY
                     WORK_DIR
 SCREENSHOTS=dir keeps the screenshots there (else WORK_DIR/screenshots).
 """
@@ -27,6 +29,7 @@ import shutil
 import subprocess
 import sys
 import time
+import xml.etree.ElementTree as ElementTree
 from pathlib import Path
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -104,16 +107,26 @@ def page_state(browser):
 
 
 def read_code(browser, shot, want):
-    """The QR code as a screenshot shows it, read by zbar."""
+    """The QR code as a screenshot shows it, read by zbar: the code
+    scrolled into the middle of the dialog, and shots taken until one
+    shows it there (an engine may paint the scroll a little later)."""
     browser.script("document.getElementById('class-qr')"
                    ".scrollIntoView({block: 'center'})")
-    browser.screenshot(shot)
-    read = subprocess.run(["zbarimg", "--raw", "-q", str(shot)],
-                          capture_output=True, timeout=60)
-    decoded = read.stdout.decode("utf-8", "replace").strip()
-    if read.returncode != 0 or decoded != want:
-        fail(f"zbarimg read {decoded!r} (status {read.returncode}) from the "
-             f"QR code, not {want!r}")
+    browser.wait_until("const r = document.getElementById('class-qr')"
+                       ".getBoundingClientRect(); return r.top >= 0 && "
+                       "r.bottom <= innerHeight;", "the QR code in view")
+    deadline = time.monotonic() + 10
+    while True:
+        browser.screenshot(shot)
+        read = subprocess.run(["zbarimg", "--raw", "-q", str(shot)],
+                              capture_output=True, timeout=60)
+        decoded = read.stdout.decode("utf-8", "replace").strip()
+        if read.returncode == 0 and decoded == want:
+            return
+        if decoded or time.monotonic() > deadline:
+            fail(f"zbarimg read {decoded!r} (status {read.returncode}) "
+                 f"from the QR code, not {want!r}")
+        time.sleep(0.2)
 
 
 def check_dialog(browser, page, screenshots):
@@ -345,6 +358,43 @@ def check_saving(browser, downloads):
     say("Moje besede goes back to the stored words")
 
 
+def kvtml_texts(path):
+    """The texts of a one-language .kvtml file's entries, read here apart
+    from the page."""
+    root = ElementTree.parse(path).getroot()
+    return [entry.find("translation/text").text.strip()
+            for entry in root.iter("entry")]
+
+
+def check_kvtml_import(browser, downloads):
+    """"Uvozi BESEDE.TXT" takes a KDE list: the stored file becomes its
+    entries in capitals, one a line, and a billion laughs is refused with
+    the stored file left as it was."""
+    words = [text.upper() for text in kvtml_texts(FRUITS)]
+    browser.script("document.getElementById('status').textContent = ''")
+    browser.upload("import-file", FRUITS)
+    browser.wait_until("return document.getElementById('status')"
+                       ".textContent !== ''", "the import of fruits.kvtml")
+    status = page_state(browser)["status"]
+    if status != f"Uvožena je datoteka fruits.kvtml: {len(words)} besed " \
+                 "za igro. Velja od naslednje igre.":
+        fail(f"the import of fruits.kvtml said {status!r}")
+    want = "".join(word + "\r\n" for word in words).encode("utf-8")
+    got = export_word_file(browser, downloads)
+    if got != want:
+        fail(f"fruits.kvtml was imported as {got!r}, not {want!r}")
+    browser.script("document.getElementById('status').textContent = ''")
+    browser.upload("import-file", WORK / "laughs.kvtml")
+    browser.wait_until("return document.getElementById('status')"
+                       ".textContent !== ''", "the import of laughs.kvtml")
+    status = page_state(browser)["status"]
+    if "ni seznam besed .kvtml" not in status or \
+            export_word_file(browser, downloads) != want:
+        fail(f"the import of a billion laughs said {status!r}")
+    say(f"Uvozi BESEDE.TXT takes fruits.kvtml ({len(words)} words) and "
+        "refuses a billion laughs")
+
+
 def check_damaged(browser, page, link):
     browser.new_tab(f"{page}#seznam={link.split('#seznam=')[1][:-1]}")
     browser.wait_until("return !document.getElementById('prompt').hidden",
@@ -441,6 +491,7 @@ def main(argv):
         check_damaged(browser, page, link)
         check_list_game(browser, link, screenshots)
         check_saving(browser, downloads)
+        check_kvtml_import(browser, downloads)
         if engine == "chromium":
             check_phone(browser, page, link, screenshots)
     except TestFailure as failure:

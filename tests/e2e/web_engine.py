@@ -10,7 +10,10 @@ A test takes the engine by name and opens it here:
 
 "chromium" is headless Chromium through chromedriver and Selenium
 (web_browser.Browser); "firefox" is headless firefox-esr over its own
-WebDriver BiDi (web_firefox.Firefox). Both offer:
+WebDriver BiDi (web_firefox.Firefox). Both offer what follows; "webkit"
+(web_webkit.WebKit: WebKitGTK's MiniBrowser on an X display, through
+WebKitWebDriver) offers all but tap, fill_storage and renderer_pids, and
+its set_viewport keeps the screen's scale:
 
     open(url)                  load a page and wait for it
     new_tab(url)               load it in a fresh tab instead of the old
@@ -43,12 +46,14 @@ needs only that engine's packages.
 import os
 import sys
 
-ENGINES = ("chromium", "firefox")
+ENGINES = ("chromium", "firefox", "webkit")
 
 # Where each engine's browser is installed (Debian's packages).
 ENGINE_PROGRAMS = {
     "chromium": ("/usr/bin/chromium", "/usr/bin/chromedriver"),
     "firefox": ("/usr/bin/firefox-esr",),
+    "webkit": ("/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser",
+               "/usr/bin/WebKitWebDriver"),
 }
 
 STANDARD_COLOURS = [
@@ -140,4 +145,7 @@ def open_browser(engine, profile, downloads=None, **options):
     if engine == "firefox":
         from web_firefox import Firefox
         return Firefox(profile, downloads, **options)
+    if engine == "webkit":
+        from web_webkit import WebKit
+        return WebKit(profile, downloads, **options)
     raise ValueError(f"no browser engine {engine!r} (one of {ENGINES})")

@@ -359,6 +359,8 @@ def export_word_file(browser, downloads):
     deadline = time.monotonic() + 10
     while not target.exists() or \
             any(downloads.glob(browser.partial_downloads)):
+        # WebKit's automated browser saves a download between scripts.
+        browser.script("return true")
         if time.monotonic() > deadline:
             status = browser.script(
                 "return document.getElementById('status').textContent")
