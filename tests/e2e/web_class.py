@@ -35,8 +35,8 @@ from pathlib import Path
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from web_engine import (ENGINES, TestFailure, open_browser,  # noqa: E402
                         report_failure)
-from web_page import (LETTER, ONE_WORD, WALK, export_word_file,  # noqa: E402
-                      start_game)
+from web_page import (LETTER, ONE_WORD, WALK, click_when_still,  # noqa: E402
+                      export_word_file, start_game)
 from web_site import Site  # noqa: E402
 
 TITLE = "Živali"
@@ -341,7 +341,7 @@ def check_saving(browser, downloads):
             ["Shranjene nove besede seznama »Živali«: 5.",
              "Vse besede seznama »Živali« so že med shranjenimi."]):
         browser.script("document.getElementById('status').textContent = ''")
-        browser.click("save-list")
+        click_when_still(browser, "save-list")
         browser.wait_until("return document.getElementById('status')"
                            ".textContent !== ''", "the list saved")
         status = page_state(browser)["status"]
@@ -351,7 +351,7 @@ def check_saving(browser, downloads):
         if got != SAVED:
             fail(f"after Shrani seznam the stored file holds {got!r}")
     say("Shrani seznam adds the list's new words once")
-    browser.click("my-words")
+    click_when_still(browser, "my-words")
     state = page_state(browser)
     if state["list"] is not None or state["save"] or state["own"]:
         fail(f"Moje besede left the list: {state}")
