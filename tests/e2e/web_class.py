@@ -37,6 +37,7 @@ from web_engine import (ENGINES, TestFailure, open_browser,  # noqa: E402
                         report_failure)
 from web_page import (LETTER, ONE_WORD, WALK, click_when_still,  # noqa: E402
                       export_word_file, start_game)
+from web_page import TYPED as KEY_TYPED  # noqa: E402
 from web_site import Site  # noqa: E402
 
 TITLE = "Živali"
@@ -52,6 +53,9 @@ WORK = Path(".")
 SAVED = ONE_WORD + "MAČKA\r\nPES\r\nŽABA\r\nČMRLJ\r\nŠOLA\r\n".encode(
     "utf-8")
 ROUNDS = 3
+# Entered with F2 in a list game: played, kept neither in the list nor in
+# the stored file.
+OWN_WORD = "KRT"
 LONG_WORDS = 60
 # KDE's fruits as Debian installs them, for the dialog's import.
 FRUITS = Path("/usr/share/apps/kvtml/sl/fruits.kvtml")
@@ -246,6 +250,27 @@ def said(browser):
             browser.script("return window.pelomir.said()")]
 
 
+def ends(browser):
+    return [s for s in said(browser) if s.startswith("Beseda je bila ")]
+
+
+def lose_round(browser, what):
+    """Loses the round on the screen with signs no word holds, one after
+    another until the round says it is lost (a key that comes while the
+    round is still being drawn may be lost); returns the word."""
+    before = len(ends(browser))
+    for sign in "1234567890":
+        if len(ends(browser)) > before:
+            break
+        browser.key(sign)
+        time.sleep(WALK)
+    browser.wait_until(
+        "return window.pelomir.said().filter((s) => "
+        f"s.sentence.startsWith('Beseda je bila ')).length > {before}",
+        f"the end of {what}", 30)
+    return ends(browser)[-1].removeprefix("Beseda je bila ").split(".")[0]
+
+
 def play_rounds(browser, count):
     """Loses `count` rounds with signs no word holds; returns the words."""
     words = []
@@ -254,16 +279,7 @@ def play_rounds(browser, count):
             "return window.pelomir.said().some((s) => "
             "s.sentence.startsWith('Nova beseda'))",
             f"round {number + 1}", 20)
-        for sign in "12345678":
-            browser.key(sign)
-            time.sleep(WALK)
-        browser.wait_until(
-            "return window.pelomir.said().some((s) => "
-            "s.sentence.startsWith('Beseda je bila '))",
-            f"the end of round {number + 1}", 30)
-        ends = [s for s in said(browser) if s.startswith("Beseda je bila ")]
-        words.append(ends[-1].removeprefix("Beseda je bila ")
-                     .split(".")[0])
+        words.append(lose_round(browser, f"round {number + 1}"))
         time.sleep(3)  # the lost word shown, the interlude
         if number + 1 < count:
             browser.script("window.pelomir.said().length = 0")
@@ -328,6 +344,27 @@ def check_list_game(browser, link, screenshots):
     if more[0] not in left:
         fail(f"the next game played {more[0]}, not one of {left}")
     say(f"the next game in the tab played {more[0]}, one not played yet")
+    # An own word in a list game is played, and neither the tab's list nor
+    # the stored file gets it (check_saving finds the file without it).
+    browser.script("window.pelomir.said().length = 0")
+    browser.key("x")
+    browser.wait_until("return window.pelomir.said().some((s) => "
+                       "s.sentence.startsWith('Nova beseda'))",
+                       "the round for an own word", 20)
+    time.sleep(2 * LETTER)
+    for name in ["F2", *OWN_WORD.lower(), "Enter"]:
+        browser.key(name)
+        time.sleep(KEY_TYPED)
+    time.sleep(LETTER)
+    lost = lose_round(browser, "the own word's round")
+    if lost != OWN_WORD:
+        fail(f"the own word's round was on {lost}, not {OWN_WORD}")
+    state = page_state(browser)
+    if state["list"] != {"title": TITLE, "words": WORDS}:
+        fail(f"after the own word {OWN_WORD} the tab's list is "
+             f"{state['list']}")
+    say(f"the own word {OWN_WORD} was played in the list game")
+    time.sleep(3)  # the lost word shown, the interlude
     browser.key("Esc")
     browser.wait_until("return !document.getElementById('list-result')"
                        ".hidden", "the second result line")
