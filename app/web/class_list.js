@@ -105,12 +105,13 @@ var ClassList = (function () {
     }
   }
 
-  // 1 beseda, 2 besedi, 3 besede, 5 besed (and 101 beseda).
+  // 1 beseda, 2 besedi, 3 besede, 5 besed (and 101 beseda), by the
+  // browser's own Slovene plural rules.
+  const SLOVENE_PLURAL = new Intl.PluralRules('sl');
+  const WORD_FORMS =
+      {one: 'beseda', two: 'besedi', few: 'besede', other: 'besed'};
   function counted(count) {
-    const last = count % 100;
-    const noun = last === 1 ? 'beseda' : last === 2 ? 'besedi' :
-                 last === 3 || last === 4 ? 'besede' : 'besed';
-    return count + ' ' + noun;
+    return count + ' ' + WORD_FORMS[SLOVENE_PLURAL.select(count)];
   }
 
   // --- The list this tab plays -----------------------------------------------
