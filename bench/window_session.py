@@ -10,6 +10,7 @@ Python's time.monotonic_ns):
   ready NS                          the window and the sound are open
   present NS LEFT TOP RIGHT BOTTOM  a picture shown; the area sent on
   present NS same                   a picture equal to the one shown
+  changed NS LEFT TOP RIGHT BOTTOM ...  after a present: each area changed
   key NS CODE SCAN PRESS_ONLY       a key event received from SDL
   sound NS                          the sound device is open
   note NS NOW START DIVISOR TONE GAP  a note queued at fast tick NOW

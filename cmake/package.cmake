@@ -22,8 +22,12 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # pelomir --speak loads speech-dispatcher's client library when asked for,
-# so dpkg-shlibdeps does not see it; it talks to the speech service.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libspeechd2")
+# so dpkg-shlibdeps does not see it; it talks to the speech service. On a
+# Wayland desktop that leaves the title bar to the program (GNOME,
+# weston), libdecor draws it only with a plugin, which libdecor merely
+# recommends and minimal installs leave out.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+    "libspeechd2, libdecor-0-plugin-1-cairo | libdecor-0-plugin-1")
 # KDE's Slovene word lists for pelomir --words.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "speech-dispatcher, kdeedu-kvtml-data")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION

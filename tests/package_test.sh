@@ -13,10 +13,10 @@ for tool in cpack dpkg-deb dpkg-shlibdeps lintian readelf; do
   command -v "$tool" >/dev/null || fail "$tool is not installed (tools/setup.sh --tests)"
 done
 
-jobs="$(nproc)"; if [ "$jobs" -gt 8 ]; then jobs=8; fi
 cmake -S "$source_dir" -B "$work" -DCMAKE_BUILD_TYPE=Release \
   -DPELOMIR_TESTS=OFF -DPELOMIR_BENCH=OFF >/dev/null
-cmake --build "$work" -j"$jobs" >/dev/null
+source "$(dirname "$0")/nested_build.sh"
+nested_build "$(dirname "$work")" "$work" >/dev/null
 rm -f "$work"/pelomir_*.deb
 (cd "$work" && cpack -G DEB >/dev/null)
 deb="$work/pelomir_${version}_$(dpkg --print-architecture).deb"
@@ -27,9 +27,9 @@ info="$(dpkg-deb -I "$deb")"
 echo "$info"
 for field in 'Package: pelomir' "Version: $version" 'Section: games' \
     'Maintainer: .+ <.+@.+>' 'Depends: .*libsdl2-2\.0-0.*' \
-    'Depends: .*libpng16-16.*' 'Recommends: libspeechd2' \
-    'Depends: .*libxml2.*' 'Suggests: speech-dispatcher, kdeedu-kvtml-data' \
-    'Description: .+'; do
+    'Depends: .*libpng16-16.*' 'Depends: .*libxml2.*' \
+    'Recommends: libspeechd2, libdecor-0-plugin-1-cairo \| libdecor-0-plugin-1' \
+    'Suggests: speech-dispatcher, kdeedu-kvtml-data' 'Description: .+'; do
   grep -Eq "^ $field\$" <<<"$info" || fail "control lacks '$field'"
 done
 

@@ -7,7 +7,8 @@ set -euo pipefail
 source_dir="$1"; work="$2"
 cmake -S "$source_dir" -B "$work" -DCMAKE_BUILD_TYPE=Debug \
   -DPELOMIR_SANITIZE=ON -DPELOMIR_BENCH=OFF >/dev/null
-cmake --build "$work" --target pelomir_tests -j"$(nproc)" >/dev/null
+source "$(dirname "$0")/nested_build.sh"
+nested_build "$(dirname "$work")" "$work" --target pelomir_tests >/dev/null
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 "$work/tests/pelomir_tests" --gtest_brief=1

@@ -72,9 +72,17 @@ var Keyboard = (function () {
       const button = document.createElement('button');
       button.type = 'button';
       button.className = key.label.length > 2 ? 'key word' : 'key';
-      button.textContent = key.label;
-      if (key.name !== null) {
+      // A key whose sign is no word (⌫) is named by both, so that its
+      // name holds what it shows, and shows the sign from the style sheet
+      // (page.css): no text of its own that no voice could say. The space
+      // bar shows nothing.
+      if (key.name === null) {
+        button.textContent = key.label;
+      } else if (key.label === '') {
         button.setAttribute('aria-label', key.name);
+      } else {
+        button.setAttribute('aria-label', key.label + ' ' + key.name);
+        button.dataset.sign = key.label;
       }
       button.dataset.key = key.key;
       button.style.gridRow = String(key.row + 1);

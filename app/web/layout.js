@@ -15,6 +15,7 @@ var Layout = (function () {
   const controls = element('controls');
   const menu = element('menu');
   const safeArea = element('safe-area');
+  const page = element('page');
 
   let ready = false;
   let keyboardShown = () => false;
@@ -41,7 +42,9 @@ var Layout = (function () {
   // The bar's buttons stay in sight: on one line where they fit, on two
   // where one is too short but the page is high enough to give a bar of
   // two lines (at most a fifth of its height), and only on a narrow or
-  // low screen folded into the "⋯" menu.
+  // low screen folded into the "⋯" menu: also wherever the style sheet
+  // folds it before the module has come (its --folds), so that the first
+  // paint's bar is the bar that stays.
   function foldBar(width, height) {
     bar.style.width = px(width);
     const wasOpen = bar.classList.contains('open');
@@ -49,8 +52,8 @@ var Layout = (function () {
     const style = getComputedStyle(bar);
     const room = bar.clientWidth - parseFloat(style.paddingLeft) -
                  parseFloat(style.paddingRight);
-    let folds = false;
-    if (controls.scrollWidth > room) {
+    let folds = style.getPropertyValue('--folds').trim() === '1';
+    if (!folds && controls.scrollWidth > room) {
       bar.classList.add('wrapped');
       const lines = new Set(Array.from(controls.children)
                                 .filter((node) => !node.hidden)
@@ -75,11 +78,14 @@ var Layout = (function () {
   }
 
   // Lays the page out again; before the module is ready the style sheet's
-  // own layout stands, and nothing here may fail.
+  // own layout stands, and nothing here may fail. The first call takes
+  // the parts from the sheet's flow to boxes of their own, all in the one
+  // task, so that no frame shows them between the two.
   function fit() {
     if (!ready) {
       return;
     }
+    page.classList.add('laid-out');
     const full = document.fullscreenElement === stage;
     const safe = insets();
     const width = full ? stage.clientWidth : document.body.clientWidth;

@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The page kept for play without the network: registers the service
 // worker (service_worker.js, made at build time with the site's file list
-// and named by its content), and when a new build's worker has come while
-// no game has started on this page, lets it take over and reloads into
-// the new build. Built into the module after page.js (--pre-js). A
-// refused or failed registration leaves the page as it is: it plays on.
+// and named by its content), tells the workers whether a game runs here
+// (a new build waits while one runs in any tab), and when a new build's
+// worker has come while no game has started on this page, lets it take
+// over and reloads into the new build. A first visit whose site could not
+// be kept (a file not of the build, a file missing) says so in the status
+// line. Built into the module after page.js (--pre-js). A refused or
+// failed registration leaves the page as it is: it plays on.
 (function () {
   'use strict';
   let container = null;
@@ -26,6 +29,47 @@
   function notPlaying() {
     return typeof Page === 'undefined' || !Page.started();
   }
+
+  // Whether a game runs here, for the workers: one that has ended (the
+  // statistics, "Nova igra") holds no new build back. A page being left
+  // (reloaded, or another address) plays no more, so a waiting build may
+  // take over the load that follows; one that lives on after all (the
+  // user is still here) plays as before.
+  let leaving = false;
+  window.addEventListener('beforeunload', () => {
+    leaving = true;
+  });
+  window.addEventListener('pagehide', () => {
+    leaving = true;
+  });
+  for (const type of ['keydown', 'pointerdown', 'pageshow']) {
+    window.addEventListener(type, () => {
+      leaving = false;
+    }, true);
+  }
+
+  const NOT_KEPT = 'Igra ni shranjena za igranje brez povezave: ';
+  let toldNotKept = false;
+
+  function sayNotKept(reason) {
+    if (servedByWorker || toldNotKept) {
+      return;  // a build is kept already, and plays offline as before
+    }
+    toldNotKept = true;
+    document.getElementById('status').textContent = NOT_KEPT + reason;
+  }
+
+  container.addEventListener('message', (event) => {
+    const data = event.data;
+    if (data === 'playing?' && event.ports.length === 1) {
+      event.ports[0].postMessage(!leaving && typeof Page !== 'undefined' &&
+                                 Page.running());
+    } else if (data !== null && typeof data === 'object' &&
+               typeof data.notKept === 'string') {
+      sayNotKept(data.notKept);
+    }
+  });
+  container.startMessages();
 
   function takeOver(worker) {
     if (servedByWorker && worker !== null && notPlaying()) {
@@ -76,7 +120,12 @@
       reloading = true;
       window.location.reload();
     };
-    controller.postMessage('which-build', [channel.port2]);
+    // The build in charge of the site now: the newest active worker,
+    // which may have taken over before this page's controller followed.
+    container.ready.then((registration) => {
+      (registration.active || controller)
+          .postMessage('which-build', [channel.port2]);
+    }, () => controller.postMessage('which-build', [channel.port2]));
   }
   checkOneBuild();
 
@@ -84,9 +133,15 @@
     if (worker === null) {
       return;
     }
+    let installed = false;
     worker.addEventListener('statechange', () => {
       if (worker.state === 'installed') {
+        installed = true;
         takeOver(worker);
+      } else if (worker.state === 'redundant' && !installed) {
+        // A failed install: its own word on why is on its way, and this
+        // one stands only where none comes.
+        setTimeout(() => sayNotKept('shranjevanje ni uspelo.'), 2000);
       }
     });
   }

@@ -146,7 +146,10 @@ var Page = (function () {
       return;
     }
     try {
-      audio = new Context({latencyHint: 'interactive'});
+      // A start key that came before the module did made its context in
+      // its own gesture (start.js).
+      audio = Module['earlyAudio'] || new Context({latencyHint: 'interactive'});
+      Module['earlyAudio'] = null;
       master = audio.createGain();
       master.gain.value = muted ? 0 : VOLUME;
       master.connect(audio.destination);
@@ -219,8 +222,8 @@ var Page = (function () {
     }
   }
 
-  function logNote(start, divisor, tone, gap) {
-    notes.push(Object.freeze({start, divisor, tone, gap}));
+  function logNote(start, divisor, tone, gap, queued) {
+    notes.push(Object.freeze({start, divisor, tone, gap, queued}));
   }
 
   // --- Waiting --------------------------------------------------------------
@@ -257,6 +260,12 @@ var Page = (function () {
       if (first) {
         prompt.hidden = false;
         timings.prompt = performance.now();
+        // The prompt stood on the page before the module came, and a key
+        // or a tap may have answered it already.
+        if (Module['earlyStart']) {
+          Module['earlyStart'] = false;
+          startWaiter();
+        }
       } else {
         newGame.hidden = false;
         newGame.focus();
@@ -414,6 +423,7 @@ var Page = (function () {
 
   Module['onRuntimeInitialized'] = () => {
     runtimeReady = true;
+    Module['gameReady'] = true;
     // While the word dialog is open the on-screen keys type into it.
     Keyboard.start((event) => Share.type(event) || ClassList.type(event) ||
                        pressKey(event),
@@ -451,7 +461,9 @@ var Page = (function () {
     wordNotKept: WordStore.notKept,
     // The front end's: a round's event in words, and the screen in words.
     tell: Reader.tell, describe: Reader.describe,
-    // Whether a game has been started on this page.
+    // Whether a game has been started on this page, and whether one runs
+    // now (from its first picture to its end).
     started: () => started,
+    running: () => running,
   };
 })();

@@ -3,7 +3,10 @@
 # build): every file the site folder holds now, whoever's build step put
 # it there, goes into the worker with its SHA-256, and the build's name is
 # the digest of them all and of the worker's own code. The worker file is
-# rewritten only when it changes.
+# rewritten only when it changes. Then each text file and the wasm get a
+# gzip copy beside them (NAME.gz, not listed: the worker asks for NAME and
+# a host that keeps copies hands out the smaller one), for hosts that
+# serve them as they are.
 # Usage: cmake -DSITE=dir -DTEMPLATE=service_worker.js.in -P site_worker.cmake
 cmake_minimum_required(VERSION 3.25)
 if(NOT SITE OR NOT TEMPLATE)
@@ -12,6 +15,7 @@ endif()
 set(worker_name service_worker.js)
 file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE "${SITE}" "${SITE}/*")
 list(REMOVE_ITEM files ${worker_name})
+list(FILTER files EXCLUDE REGEX "\\.gz$")
 list(SORT files)
 if(NOT "index.html" IN_LIST files)
   message(FATAL_ERROR "${SITE} holds no index.html")
@@ -44,3 +48,19 @@ endif()
 if(NOT old STREQUAL code)
   file(WRITE "${output}" "${code}")
 endif()
+
+# The copies, made again only where the file is newer than its copy.
+find_program(GZIP gzip REQUIRED)
+foreach(name IN LISTS files ITEMS ${worker_name})
+  if(NOT name MATCHES "\\.(html|css|js|wasm|webmanifest)$")
+    continue()
+  endif()
+  set(file "${SITE}/${name}")
+  if(NOT EXISTS "${file}.gz" OR "${file}" IS_NEWER_THAN "${file}.gz")
+    execute_process(COMMAND "${GZIP}" -9 -n -k -f "${file}"
+                    RESULT_VARIABLE failed)
+    if(failed)
+      message(FATAL_ERROR "${file}: no gzip copy made")
+    endif()
+  endif()
+endforeach()

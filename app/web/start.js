@@ -65,6 +65,38 @@
     }
   });
 
+  // The prompt stands on the page before the module has come: a key, or a
+  // tap or click on the picture's place, that answers it then is kept, and
+  // starts the game as soon as it is ready (page.js). Its sound is made
+  // ready in the gesture itself, where browsers let it start. Tab, a key
+  // with Ctrl, Alt or Meta, and Esc do not start a game, as later.
+  function earlyStart(event) {
+    const module = window.Module;
+    if (module.gameReady || module.earlyStart || failed) {
+      return;
+    }
+    if (event.type === 'keydown') {
+      if (event.ctrlKey || event.metaKey || event.altKey ||
+          !(event.key.length === 1 || event.key === 'Enter')) {
+        return;
+      }
+    } else if (event.button !== 0 ||
+               !document.getElementById('stage').contains(event.target)) {
+      return;
+    }
+    module.earlyStart = true;
+    const Context = window.AudioContext || window.webkitAudioContext;
+    if (Context) {
+      try {
+        module.earlyAudio = new Context({latencyHint: 'interactive'});
+      } catch (refused) {
+        module.earlyAudio = null;
+      }
+    }
+  }
+  window.addEventListener('keydown', earlyStart);
+  window.addEventListener('pointerdown', earlyStart);
+
   const script = document.createElement('script');
   script.src = 'pelomir.js';
   script.onerror = () => fail(NOT_LOADED, 'download');

@@ -35,16 +35,25 @@ static void SDLCALL silence(void *user, Uint8 *stream, int length) {
   memset(stream, 0, (size_t)length);
 }
 
-/* The game's start scale: the largest whole multiple of 640x480 that
- * fits the desktop's usable area. */
+/* The game's start scale: the largest whole multiple of 640x480 whose
+ * window, with the frame the game assumes (a title bar of 48 pixels and
+ * borders of 8), fits the desktop's usable area and covers no more than
+ * four fifths of it. */
 static int start_scale(void) {
   SDL_Rect usable;
-  int scale;
+  int scale = 1;
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) {
     return 1;
   }
-  scale = usable.w / 640 < usable.h / 480 ? usable.w / 640 : usable.h / 480;
-  return scale < 1 ? 1 : scale;
+  for (;;) {
+    const long long width = 640LL * (scale + 1) + 16;
+    const long long height = 480LL * (scale + 1) + 56;
+    if (width > usable.w || height > usable.h ||
+        width * height * 5 > (long long)usable.w * usable.h * 4) {
+      return scale;
+    }
+    ++scale;
+  }
 }
 
 int main(int argc, char **argv) {

@@ -4,7 +4,9 @@ driver: the RMS of the tone's samples in the second against the first,
 which must be the given ratio (within 2 %).
 
 Usage: compare_volume.py FULL.raw SCALED.raw RATE CHANNELS FORMAT HZ MS RATIO
-  FORMAT as check_sound.py takes it; HZ and MS the tone looked for.
+  FORMAT as check_sound.py takes it; HZ the tone looked for, MS its
+  longest length: a square wave's RMS does not depend on its length, and
+  a note queued late on a busy machine is rendered shorter.
 """
 
 import math
@@ -13,19 +15,22 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from check_sound import (  # noqa: E402
-    HZ_TOLERANCE, MS_TOLERANCE, find_tones, pitch_hz, read_samples)
+    FEWEST_PERIODS, HZ_TOLERANCE, MS_TOLERANCE, find_tones, pitch_hz,
+    read_samples)
 
 RATIO_TOLERANCE = 0.02
 
 
 def tone_rms(path, rate, channels, name, want_hz, want_ms):
-    """The RMS of the first tone of that pitch and length, or None."""
+    """The RMS of the first tone of that pitch, at most that long, or
+    None."""
     samples = read_samples(path, channels, name)
     for first, last in find_tones(samples):
         length_ms = (last - first + 1) * 1000.0 / rate
         hz = pitch_hz(samples, first, last, rate)
         if (abs(hz - want_hz) <= want_hz * HZ_TOLERANCE and
-                abs(length_ms - want_ms) <= MS_TOLERANCE):
+                FEWEST_PERIODS * 1000.0 / want_hz <= length_ms <=
+                want_ms + MS_TOLERANCE):
             part = samples[first:last + 1]
             return math.sqrt(sum(v * v for v in part) / len(part))
     return None

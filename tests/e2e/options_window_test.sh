@@ -34,15 +34,59 @@ close_game() {
     fail "the game ended with status $exit_status: $(cat "$dir/game.err")"
 }
 
-# F2 and the own word KOLO at the first letter prompt, then the close
-# button once the round with it has begun.
+# Waits (at most 30 s) until the game in `dir` has rendered the word
+# file's signal into its sound, as its trace and samples show.
+wait_for_signal() {
+  local dir="$1" deadline=$((SECONDS + 30))
+  until "$python" "$here/check_sound.py" "$dir/sound.raw" 44100 1 s16le \
+    "$signal_hz" "$signal_ms" "$dir/trace.txt" >"$dir/signal.out" 2>&1; do
+    [ "$SECONDS" -le "$deadline" ] ||
+      fail "no word file signal in $dir: $(cat "$dir/signal.out")"
+    kill -0 "$game_pid" 2>/dev/null ||
+      fail "the game ended before its signal: $(cat "$dir/game.err")"
+    sleep 0.1
+  done
+}
+
+# Waits (at most 30 s) until the file `file` ends in `tail`.
+wait_for_file_end() {
+  local file="$1" tail="$2" deadline=$((SECONDS + 30))
+  until [ -f "$file" ] && [ "$(tail -c "${#tail}" "$file" | od -An -tx1)" = \
+    "$(printf '%s' "$tail" | od -An -tx1)" ]; do
+    [ "$SECONDS" -le "$deadline" ] ||
+      fail "$file does not end in $tail: $(od -c "$file" | tail -n 3)"
+    sleep 0.1
+  done
+}
+
+# Waits (at most 30 s) until the game's trace has more than `after` lines
+# and one past them matches `pattern`.
+wait_for_trace() {
+  local dir="$1" after="$2" pattern="$3" deadline=$((SECONDS + 30))
+  until tail -n +"$((after + 1))" "$dir/trace.txt" 2>/dev/null |
+    grep -qE "$pattern"; do
+    [ "$SECONDS" -le "$deadline" ] ||
+      fail "no trace line like '$pattern': $(cat "$dir/trace.txt")"
+    kill -0 "$game_pid" 2>/dev/null ||
+      fail "the game ended: $(cat "$dir/game.err")"
+    sleep 0.05
+  done
+}
+
+# F2 and the own word KOLO at the first letter prompt (its question mark
+# blinks: a picture of that area alone), once the entry has drawn its
+# screen, then the close button once the word is in `words`.
 add_own_word_and_close() {
-  local dir="$1"
-  sleep 1.0
+  local dir="$1" words="$2" lines
+  wait_for_trace "$dir" 0 '^present [0-9]+ 328 210 334 219$'
+  lines="$(wc -l <"$dir/trace.txt")"
   xdotool key F2
-  sleep 0.5
+  # The key, then a picture of the entry's screen (not the question mark).
+  wait_for_trace "$dir" "$lines" '^key [0-9]+ 0 60 '
+  lines="$(grep -nE '^key [0-9]+ 0 60 ' "$dir/trace.txt" | tail -n1 | cut -d: -f1)"
+  wait_for_trace "$dir" "$lines" '^present [0-9]+ [0-9]+ [0-9]+ [0-9]+ [0-9]+$'
   xdotool key --delay 150 k o l o Return
-  sleep 1.0
+  wait_for_file_end "$words" "KOLO"$'\r\n'
   close_game "$dir"
 }
 
@@ -71,16 +115,15 @@ run="$WORK/dir"
 mkdir -p "$run/cwd" "$run/words"
 printf 'MIZA\r\n' >"$run/words/BESEDE.TXT"
 start_game "$run/cwd" "$pelomir" --dir "$run/words"
-add_own_word_and_close "$run/cwd"
+wait_for_signal "$run/cwd"
+add_own_word_and_close "$run/cwd" "$run/words/BESEDE.TXT"
 printf 'MIZA\r\nKOLO\r\n' >"$run/want.txt"
 cmp -s "$run/want.txt" "$run/words/BESEDE.TXT" ||
   fail "--dir: the word file holds $(od -c "$run/words/BESEDE.TXT")"
 [ ! -e "$run/cwd/BESEDE.TXT" ] ||
   fail "--dir: a word file appeared in the working directory"
-# The signal that says the words came from the file.
-"$python" "$here/check_sound.py" "$run/cwd/sound.raw" 44100 1 s16le \
-  "$signal_hz" "$signal_ms" >"$run/signal.out" ||
-  fail "--dir: no word file signal: $(cat "$run/signal.out")"
+# The signal that says the words came from the file was waited for.
+cat "$run/cwd/signal.out"
 echo "--dir: the word file there was read and gained the line KOLO"
 
 # --- --user-words: the user's data directory, made on the first start -----
@@ -90,21 +133,18 @@ XDG_DATA_HOME="$run/data" start_game "$run/cwd" "$pelomir" --user-words
 [ -d "$run/data/pelomir" ] || fail "--user-words made no directory"
 [ "$(stat -c %a "$run/data/pelomir")" = 700 ] ||
   fail "--user-words: the directory is not private"
-add_own_word_and_close "$run/cwd"
 words="$run/data/pelomir/BESEDE.TXT"
+add_own_word_and_close "$run/cwd" "$words"
 [ -f "$words" ] || fail "--user-words: no word file in $run/data/pelomir"
 [ "$(tail -c 6 "$words" | od -An -c | tr -s ' ')" = " K O L O \r \n" ] ||
   fail "--user-words: the word file ends in $(tail -c 16 "$words" | od -c)"
 [ ! -e "$run/cwd/BESEDE.TXT" ] ||
   fail "--user-words: a word file appeared in the working directory"
 # The next start finds the file there: the word file's signal.
+rm -f "$run/cwd/sound.raw" "$run/cwd/trace.txt"
 XDG_DATA_HOME="$run/data" start_game "$run/cwd" "$pelomir" --user-words
-sleep 1.0
+wait_for_signal "$run/cwd"
 close_game "$run/cwd"
-"$python" "$here/check_sound.py" "$run/cwd/sound.raw" 44100 1 s16le \
-  "$signal_hz" "$signal_ms" >"$run/signal.out" ||
-  fail "--user-words: the next start did not read the file:" \
-    "$(cat "$run/signal.out")"
 echo "--user-words: $run/data/pelomir made, its word file written and read"
 
 # --- --volume: the amplitude scales; 0 opens no sound device --------------
@@ -113,7 +153,12 @@ for volume in 100 50 0; do
   mkdir -p "$run"
   printf 'MIZA\r\n' >"$run/BESEDE.TXT"
   start_game "$run" "$pelomir" --volume "$volume"
-  sleep 1.0
+  if [ "$volume" -gt 0 ]; then
+    wait_for_signal "$run"
+  else
+    # No sound device: the note is queued all the same.
+    wait_for_line "$run/trace.txt" '^note .* 282 32 ' "$game_pid" >/dev/null
+  fi
   close_game "$run"
 done
 "$python" "$here/compare_volume.py" "$WORK/volume100/sound.raw" \
@@ -133,7 +178,7 @@ printf 'wait 1\nshot %s\n' "$run/replay/start.png" >"$run/replay/script.txt"
   >"$run/replay/report.json" || fail "the replay with --word failed"
 start_game "$run" "$pelomir" --word žirafa
 matched=""
-for _ in $(seq 1 40); do
+for _ in $(seq 1 150); do
   xwd -id "$game_window" -silent >"$run/word.xwd"
   if "$python" "$here/compare_with_replay.py" "$run/word.xwd" \
     "$run/replay/start.png" --mask 328,209,8,14 >"$run/compare.out" 2>&1; then
@@ -164,7 +209,7 @@ echo "--word: the window starts on ŽIRAFA as the replay does; --word 12" \
 # --- --fullscreen, under a window manager as on a desktop -----------------
 openbox >"$WORK/openbox.log" 2>&1 &
 own_process $!
-for _ in $(seq 1 50); do
+for _ in $(seq 1 300); do
   xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' &&
     break
   sleep 0.1
@@ -187,7 +232,7 @@ printf 'wait 1\nshot %s\n' "$run/replay/start.png" >"$run/replay/script.txt"
   fail "the replay of the start failed"
 start_game "$run" "$pelomir" --fullscreen
 shown=""
-for _ in $(seq 1 50); do
+for _ in $(seq 1 300); do
   shown="$(geometry "$game_window")"
   [ "$shown" = "$screen" ] && break
   sleep 0.1
@@ -196,7 +241,7 @@ done
 # The picture, at the screen's whole scale between black bars. The
 # question mark blinks.
 matched=""
-for _ in $(seq 1 40); do
+for _ in $(seq 1 150); do
   xwd -id "$game_window" -silent >"$run/full.xwd"
   if "$python" "$here/compare_with_replay.py" "$run/full.xwd" \
     "$run/replay/start.png" --mask 328,209,8,14 >"$run/compare.out" 2>&1; then
@@ -209,7 +254,7 @@ cat "$run/compare.out"
 [ -n "$matched" ] || fail "--fullscreen: the picture is not on the screen"
 xdotool key alt+Return
 back=""
-for _ in $(seq 1 50); do
+for _ in $(seq 1 300); do
   back="$(geometry "$game_window")"
   [ "$back" != "$screen" ] && break
   sleep 0.1

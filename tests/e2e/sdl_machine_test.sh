@@ -24,7 +24,7 @@ echo "Xvfb on $DISPLAY, scratch directory $WORK"
 # --- The probe ---------------------------------------------------------
 out="$WORK/probe.out"
 PROBE_START_NS="$(date +%s%N)" SDL_AUDIODRIVER=disk \
-  SDL_DISKAUDIOFILE="$WORK/sound.raw" \
+  SDL_DISKAUDIOFILE="$WORK/sound.raw" PELOMIR_TRACE="$WORK/trace.txt" \
   "$probe" "$WORK" >"$out" 2>"$WORK/probe.err" &
 probe_pid=$!
 own_process "$probe_pid"
@@ -107,7 +107,7 @@ wait_for_line "$out" '^closed' >/dev/null
 read -r _ driver rate channels format <<<"$(grep '^sound ' "$out")"
 [ "$driver" = disk ] || fail "the sound went to '$driver', not the disk"
 "$python" "$here/check_sound.py" "$WORK/sound.raw" "$rate" "$channels" \
-  "$format" 4231.1 54.93 || fail "the tone of O6C32 is not in the sound"
+  "$format" 4231.1 54.93 "$WORK/trace.txt" || fail "the tone of O6C32 is not in the sound"
 
 # --- The game ------------------------------------------------------------
 # No display at all: a clear message and a failing status.

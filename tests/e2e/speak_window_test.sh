@@ -192,16 +192,26 @@ run_replay "$short_dir" "${short_plan[@]}"
 run="$WORK/silent"
 mkdir -p "$run"
 one_word_file "$run"
+# The service the library then starts refuses with a reason of two lines.
+printf '%s\n' '#!/bin/sh' \
+  'echo "the audio output cannot be opened" >&2' \
+  'echo "no output module answered" >&2' 'exit 1' \
+  >"$WORK/refusing-speech-dispatcher"
+chmod 755 "$WORK/refusing-speech-dispatcher"
 SPEECHD_ADDRESS="unix_socket:$WORK/nobody.sock" \
+  SPEECHD_CMD="$WORK/refusing-speech-dispatcher" \
   start_game "$run" "$pelomir" --speak
 play_in_window "$run" "$short_dir/shots" "${short_plan[@]}"
 last="$(now_ms)"
 # Esc at the prompt: no round counts, the game ends at once.
 xdotool key Escape
 expect_clean_end "$run" "$last" 3000 "after Esc with no service"
+# One line, the service's reason in it, its two lines run together.
 [ "$(wc -l <"$run/game.err")" -eq 1 ] &&
-  grep -q 'no speech service' "$run/game.err" ||
-  fail "not one line about the missing service: $(cat "$run/game.err")"
+  grep -q 'no speech service' "$run/game.err" &&
+  grep -qF 'the audio output cannot be opened no output module answered' \
+    "$run/game.err" ||
+  fail "not one line about the missing service: $(cat -A "$run/game.err")"
 echo "told once: $(cat "$run/game.err")"
 
 echo "PASS"

@@ -22,24 +22,69 @@ skip() {
 wl_pids=()
 session_user=""
 made_user=""
+runtime_dir=""
+
+# The processes of this session: everything run as the session's user
+# through as_user carries the scratch directory's runtime directory in
+# its environment, and so do what those start (sway's swaybg among them),
+# whatever their parent or process group became.
+session_processes() {
+  [ -n "$runtime_dir" ] || return 0
+  grep -lzxF "XDG_RUNTIME_DIR=$runtime_dir" /proc/[0-9]*/environ \
+    2>/dev/null | cut -d/ -f3 | grep -vx "$$" || true
+}
+
+# Ends the session's processes: TERM, then KILL for what is left after a
+# few seconds; returns once none is left (or after a bound).
+end_session_processes() {
+  local pids i
+  pids="$(session_processes)"
+  [ -n "$pids" ] || return 0
+  # shellcheck disable=SC2086 # one pid a word
+  kill -TERM $pids 2>/dev/null || true
+  for ((i = 0; i < 60; i++)); do
+    pids="$(session_processes)"
+    [ -n "$pids" ] || return 0
+    [ "$i" -ne 30 ] || kill -KILL $pids 2>/dev/null || true
+    sleep 0.1
+  done
+}
+
+# Removes a throwaway user once none of its processes is left (userdel
+# refuses a user who still runs something).
+remove_user() {
+  local name="$1" i
+  pkill -KILL -u "$name" 2>/dev/null || true
+  for ((i = 0; i < 50; i++)); do
+    pgrep -u "$name" >/dev/null 2>&1 || break
+    sleep 0.1
+  done
+  for ((i = 0; i < 10; i++)); do
+    userdel "$name" >/dev/null 2>&1 || true
+    getent passwd "$name" >/dev/null || return 0
+    sleep 0.2
+  done
+  echo "could not remove the session's user $name" >&2
+}
+
 wl_cleanup() {
   local pid
   for pid in "${wl_pids[@]}"; do
     kill "$pid" 2>/dev/null || true
   done
+  end_session_processes
   for pid in "${wl_pids[@]}"; do
     wait "$pid" 2>/dev/null || true
   done
-  if [ -n "$made_user" ]; then
-    # Whatever the user still runs was started by this script.
-    pkill -KILL -u "$made_user" 2>/dev/null || true
-    userdel "$made_user" 2>/dev/null || true
-  fi
+  [ -z "$made_user" ] || remove_user "$made_user"
   if [ -n "${WORK:-}" ] && [ -z "${KEEP_WORK:-}" ]; then
     rm -rf "$WORK"
   fi
 }
 trap wl_cleanup EXIT
+# Interrupted or ended from outside, the script still cleans up.
+trap 'exit 130' INT
+trap 'exit 143' TERM HUP
 
 # Remembers a background process to end with the script.
 own_process() {
@@ -72,6 +117,14 @@ make_session_user() {
     return
   fi
   command -v useradd >/dev/null 2>&1 || fail "useradd is missing"
+  # A run killed outright (SIGKILL) could not remove its user: the users
+  # of runs whose script is gone are removed here.
+  local old
+  for old in $(getent passwd | cut -d: -f1 | grep -E '^pelomir-wl-[0-9]+$'); do
+    if [ ! -d "/proc/${old#pelomir-wl-}" ]; then
+      remove_user "$old"
+    fi
+  done
   local name="pelomir-wl-$$"
   useradd --system --no-create-home --home-dir "$WORK/home" \
     --shell /usr/sbin/nologin "$name" >"$WORK/useradd.log" 2>&1 ||
@@ -133,8 +186,8 @@ EOF
     WLR_LIBINPUT_NO_DEVICES=1 sway -c "$WORK/sway.config" \
     >"$WORK/sway.log" 2>&1 &
   own_process $!
-  local i socket=""
-  for ((i = 0; i < 100; i++)); do
+  local i socket="" deadline=$((SECONDS + 30))
+  while [ "$SECONDS" -le "$deadline" ]; do
     socket="$(find "$runtime_dir" -maxdepth 1 -name 'wayland-*' \
       ! -name '*.lock' -printf '%f\n' 2>/dev/null | head -n1)"
     SWAYSOCK="$(find "$runtime_dir" -maxdepth 1 -name 'sway-ipc.*' \
@@ -147,7 +200,8 @@ EOF
     skip "sway cannot start here: $(tail -n 5 "$WORK/sway.log")"
   fi
   export WAYLAND_DISPLAY="$socket" SWAYSOCK
-  for ((i = 0; i < 50; i++)); do
+  deadline=$((SECONDS + 30))
+  while [ "$SECONDS" -le "$deadline" ]; do
     as_user swaymsg -t get_outputs >/dev/null 2>&1 && return 0
     sleep 0.1
   done
@@ -179,8 +233,8 @@ start_game() {
   game_runner=$!
   own_process "$game_runner"
   game_pid=""
-  local i
-  for ((i = 0; i < 100; i++)); do
+  local deadline=$((SECONDS + 30))
+  while [ "$SECONDS" -le "$deadline" ]; do
     [ -n "$game_pid" ] || game_pid="$(cat "$dir/game.pid" 2>/dev/null || true)"
     if [ -n "$game_pid" ] && window_field "$game_pid" app_id >/dev/null; then
       return 0
@@ -232,11 +286,11 @@ capture_window() {
   as_user grim -t ppm -g "$x,$y ${w}x$h" - >"$file" 2>"$file.err"
 }
 
-# Whether the game (its runner, `pid`) ends within 10 s; its exit status
-# goes to `exit_status`.
+# Whether the game (its runner, `pid`) ends within 30 s (a bound for a
+# hang, not a speed); its exit status goes to `exit_status`.
 wait_for_exit() {
-  local pid="$1" i
-  for ((i = 0; i < 200; i++)); do
+  local pid="$1" deadline=$((SECONDS + 30))
+  while [ "$SECONDS" -le "$deadline" ]; do
     if ! kill -0 "$pid" 2>/dev/null; then
       exit_status=0
       wait "$pid" || exit_status=$?

@@ -76,7 +76,7 @@ run_replay() {
 }
 
 # Captures the window until it matches the replay's screenshot (outside
-# the masks), for at most 10 s.
+# the masks), for at most 30 s (a busy machine may take long).
 expect_picture() {
   local dir="$1" shot="$2" name
   shift 2
@@ -86,7 +86,7 @@ expect_picture() {
     args+=(--mask "$mask")
   done
   local capture="$dir/$name.ppm" tries=0
-  local deadline=$(($(now_ms) + 10000))
+  local deadline=$(($(now_ms) + 30000))
   while :; do
     tries=$((tries + 1))
     kill -0 "$game_runner" 2>/dev/null ||
@@ -142,13 +142,23 @@ close_game() {
 }
 
 wait_for_field() {
-  local field="$1" want="$2" i got=""
-  for ((i = 0; i < 50; i++)); do
+  local field="$1" want="$2" deadline=$((SECONDS + 30)) got=""
+  while [ "$SECONDS" -le "$deadline" ]; do
     got="$(window_field "$game_pid" "$field" || true)"
     [ "$got" = "$want" ] && return 0
     sleep 0.1
   done
   fail "the window's $field is '$got', not '$want'"
+}
+
+# The buffers and damage the game in `dir` gave the compositor (its
+# WAYLAND_DEBUG=client messages on standard error, against its trace).
+check_buffers() {
+  local dir="$1"
+  "$python" "$here/check_wayland_buffers.py" "$dir/game.err" \
+    "$dir/trace.txt" >"$dir/buffers.out" 2>&1 ||
+    fail "the game's buffers on $(basename "$dir"): $(cat "$dir/buffers.out")"
+  echo "buffers: $(cat "$dir/buffers.out")"
 }
 
 # --- The app id, as the menu entry's StartupWMClass -----------------------
@@ -173,13 +183,18 @@ grep -qE '"word": ?"zIcNICA"' "$replay_dir/report.json" ||
   fail "the replay played another game: $(cat "$replay_dir/report.json")"
 run="$WORK/game"
 game_dir "$run"
+# The protocol as the game speaks it, and its trace of the pictures.
+game_sound=(SDL_AUDIODRIVER=dummy WAYLAND_DEBUG=client
+  "PELOMIR_TRACE=$run/trace.txt")
 start_game "$run" "$game"
 play_in_window "$run" "$replay_dir/shots" "${game_plan[@]}"
 expect_clean_end "$run" "after the statistics"
+unset game_sound
+check_buffers "$run"
 printf 'MIZA\r\nŽIČNICA\r\n' >"$WORK/want.txt"
 cmp -s "$WORK/want.txt" "$run/BESEDE.TXT" ||
   fail "the word file holds $(od -c "$run/BESEDE.TXT" | head -n5)"
-echo "the word file gained the line zIcNICA CR LF"
+echo "the word file gained the line ŽIČNICA CR LF"
 
 # --- The only round withdrawn: Esc ends without statistics ----------------
 replay_dir="$WORK/withdrawn_replay"
@@ -194,7 +209,10 @@ expect_clean_end "$run" "after Esc with no round counted"
 start_shot="$WORK/game_replay/shots/start.png"
 run="$WORK/fullscreen"
 game_dir "$run"
+game_sound=(SDL_AUDIODRIVER=dummy WAYLAND_DEBUG=client
+  "PELOMIR_TRACE=$run/trace.txt")
 start_game "$run" "$game" --fullscreen
+unset game_sound
 wait_for_field fullscreen_mode 1
 wait_for_field rect "0 0 1600 1200"
 # 1600x1200 holds the picture at scale 2 with bars of 160 and 120 pixels.
@@ -210,6 +228,7 @@ type_keys -M alt -k Return -m alt
 wait_for_field fullscreen_mode 1
 expect_picture "$run" "$start_shot" "$question_mark"
 close_game "$run"
+check_buffers "$run"
 echo "--fullscreen: the output; Alt+Enter: a window at $windowed and back"
 
 # --- An output of scale 2: every game pixel a crisp block ----------------
@@ -226,19 +245,23 @@ echo "scale 2: a window of $width x $height on the desktop," \
 close_game "$run"
 
 # --- A fractional scale of 1.5: SDL gives the window a buffer of the
-# output's own pixels (a viewport of 640x480 on the desktop, 960x720
-# pixels), and the picture, at the whole scale that fits it, is still
-# crisp: 1 screen pixel a game pixel between black bars. The output is
-# 1920x1200, 1280x800 on the desktop: sway puts windows at whole desktop
-# units, which on 1600x1200 at 1.5 would fall between screen pixels.
-as_user swaymsg output HEADLESS-1 mode 1920x1200 >/dev/null ||
-  fail "sway refused the mode 1920x1200"
+# output's own pixels, and the first window is sized so that they hold
+# the picture at a whole scale: 854x640 on the desktop, 1281x960 pixels,
+# the picture at scale 2, crisp. The output is 1923x1200, 1282x800 on the
+# desktop: sway centres windows at whole desktop units, and an odd one
+# (213 on 1280x800) would fall between screen pixels.
+as_user swaymsg output HEADLESS-1 mode 1923x1200 >/dev/null ||
+  fail "sway refused the mode 1923x1200"
 set_output_scale 1.5
 run="$WORK/scale1.5"
 game_dir "$run"
 start_game "$run" "$game"
 expect_picture "$run" "$start_shot" "$question_mark"
 read -r _ _ width height <<<"$(window_field "$game_pid" rect)"
+[ "$width $height" = "854 640" ] ||
+  fail "at 1.5 the first window is $width x $height, not 854 x 640"
+grep -q 'scale 2,' "$run/compare.out" ||
+  fail "at 1.5 the picture is not at scale 2: $(cat "$run/compare.out")"
 echo "scale 1.5: a window of $width x $height on the desktop"
 close_game "$run"
 

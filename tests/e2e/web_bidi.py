@@ -144,11 +144,13 @@ class BidiSession:
         return self.kept.pop(method, [])
 
     def _receive(self, seconds):
-        self.socket.settimeout(seconds)
-        try:
-            text = self.socket.recv()
-        except websocket.WebSocketTimeoutException:
+        # Waits for a message to begin, then reads it whole: a time-out in
+        # the middle of a frame (a busy machine, a short wait left) would
+        # leave the rest of it on the socket and garble every later one.
+        if not select.select([self.socket.sock], [], [], max(0.0, seconds))[0]:
             return None
+        self.socket.settimeout(max(self.timeout, 30))
+        text = self.socket.recv()
         message = json.loads(text)
         if message.get("type") == "event":
             self.kept.setdefault(message["method"], []).append(

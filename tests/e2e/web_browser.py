@@ -33,6 +33,33 @@ NAMED_KEYS = {
 LETTER_CODES = {"č": "Semicolon", "ć": "Quote", "ž": "Backslash",
                 "š": "BracketLeft"}
 
+# The setuid helper of Debian's chromium-sandbox, for a user who may not
+# make user namespaces of their own.
+SANDBOX_HELPER = "/usr/lib/chromium/chrome-sandbox"
+
+
+def sandbox_problem():
+    """None when Chromium can sandbox itself for this user (as root it is
+    started without its sandbox), else one line that says what to do."""
+    if os.geteuid() == 0:
+        return None
+    try:
+        helper = os.stat(SANDBOX_HELPER)
+        if helper.st_uid == 0 and helper.st_mode & 0o4000:
+            return None
+    except OSError:
+        pass
+    # Without the helper Chromium needs user namespaces.
+    unshare = "/usr/bin/unshare"
+    if os.access(unshare, os.X_OK) and os.spawnv(
+            os.P_WAIT, unshare, [unshare, "--user", "--map-root-user",
+                                 "/bin/true"]) == 0:
+        return None
+    return ("Chromium has no usable sandbox for this user: install "
+            "chromium-sandbox (tools/setup.sh --tests does) or allow "
+            "unprivileged user namespaces")
+
+
 def flags(profile):
     wanted = ["--headless", "--disable-gpu", "--disable-quic",
               "--no-first-run", "--disable-background-networking",
@@ -59,6 +86,9 @@ class Browser:
                 "download.default_directory": str(downloads),
                 "download.prompt_for_download": False,
             })
+        problem = sandbox_problem()
+        if problem is not None:
+            raise TestFailure(problem)
         self.driver = webdriver.Chrome(options=options,
                                        service=Service(CHROMEDRIVER))
         if downloads is not None:
@@ -82,7 +112,7 @@ class Browser:
     def script(self, code, *args):
         return self.driver.execute_script(code, *args)
 
-    def wait_until(self, condition, what, seconds=10):
+    def wait_until(self, condition, what, seconds=30):
         deadline = time.monotonic() + seconds
         while not self.script(condition):
             if time.monotonic() > deadline:

@@ -36,7 +36,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from web_engine import (ENGINES, TestFailure, open_browser,  # noqa: E402
                         report_failure)
 from web_page import (LETTER, ONE_WORD, WALK, click_when_still,  # noqa: E402
-                      export_word_file, start_game)
+                      start_game, stored_word_file)
 from web_page import TYPED as KEY_TYPED  # noqa: E402
 from web_site import Site  # noqa: E402
 
@@ -50,6 +50,7 @@ REFUSALS = [("Vrstica 3", "znak »5«"), ("Vrstica 4", "vsaj 3 znake"),
 # the file's line ends and the encoding a plain ASCII file is written in
 # (UTF-8, as its editor would write them).
 WORK = Path(".")
+ENGINE = "chromium"
 SAVED = ONE_WORD + "MAČKA\r\nPES\r\nŽABA\r\nČMRLJ\r\nŠOLA\r\n".encode(
     "utf-8")
 ROUNDS = 3
@@ -384,7 +385,7 @@ def check_saving(browser, downloads):
         status = page_state(browser)["status"]
         if status != want:
             fail(f"Shrani seznam ({attempt + 1}) said {status!r}")
-        got = export_word_file(browser, downloads)
+        got = stored_word_file(browser, downloads, ENGINE)
         if got != SAVED:
             fail(f"after Shrani seznam the stored file holds {got!r}")
     say("Shrani seznam adds the list's new words once")
@@ -417,7 +418,7 @@ def check_kvtml_import(browser, downloads):
                  "za igro. Velja od naslednje igre.":
         fail(f"the import of fruits.kvtml said {status!r}")
     want = "".join(word + "\r\n" for word in words).encode("utf-8")
-    got = export_word_file(browser, downloads)
+    got = stored_word_file(browser, downloads, ENGINE)
     if got != want:
         fail(f"fruits.kvtml was imported as {got!r}, not {want!r}")
     browser.script("document.getElementById('status').textContent = ''")
@@ -426,7 +427,7 @@ def check_kvtml_import(browser, downloads):
                        ".textContent !== ''", "the import of laughs.kvtml")
     status = page_state(browser)["status"]
     if "ni seznam besed .kvtml" not in status or \
-            export_word_file(browser, downloads) != want:
+            stored_word_file(browser, downloads, ENGINE) != want:
         fail(f"the import of a billion laughs said {status!r}")
     say(f"Uvozi BESEDE.TXT takes fruits.kvtml ({len(words)} words) and "
         "refuses a billion laughs")
@@ -485,7 +486,8 @@ def main(argv):
     if len(argv) != 4 or engine not in ENGINES:
         print(__doc__, file=sys.stderr)
         return 2
-    global WORK
+    global WORK, ENGINE
+    ENGINE = engine
     site_dir, work = Path(argv[1]), Path(argv[3])
     WORK = work
     if shutil.which("zbarimg") is None:

@@ -10,15 +10,14 @@ A test takes the engine by name and opens it here:
 
 "chromium" is headless Chromium through chromedriver and Selenium
 (web_browser.Browser); "firefox" is headless firefox-esr over its own
-WebDriver BiDi (web_firefox.Firefox). Both offer what follows; "webkit"
-(web_webkit.WebKit: WebKitGTK's MiniBrowser on an X display, through
-WebKitWebDriver) offers all but tap, fill_storage and renderer_pids, and
-its set_viewport keeps the screen's scale:
+WebDriver BiDi (web_firefox.Firefox); "webkit" is WebKitGTK's MiniBrowser
+through WebKitWebDriver on an X display (web_webkit.WebKit), which has
+all but fill_storage. They offer:
 
     open(url)                  load a page and wait for it
     new_tab(url)               load it in a fresh tab instead of the old
     script(code, *args)        run a function body (`return`, `arguments`)
-    wait_until(code, what, seconds=10)   until the body returns truthy
+    wait_until(code, what, seconds=30)   until the body returns truthy
     key(name, alt=False)       a trusted key press, the replay's key names
                                ("Esc", "Enter", "F2", ...) or one letter
                                ("ž" as the Slovene layout sends it)
@@ -52,8 +51,8 @@ ENGINES = ("chromium", "firefox", "webkit")
 ENGINE_PROGRAMS = {
     "chromium": ("/usr/bin/chromium", "/usr/bin/chromedriver"),
     "firefox": ("/usr/bin/firefox-esr",),
-    "webkit": ("/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser",
-               "/usr/bin/WebKitWebDriver"),
+    "webkit": ("/usr/bin/WebKitWebDriver",
+               "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser"),
 }
 
 STANDARD_COLOURS = [

@@ -129,7 +129,13 @@ def check_keys(browser):
         "Alt held where asked, the caron letters as themselves")
 
 
-def check_pointer(browser):
+# The pointer a tap reaches the page as: a finger's where the engine has
+# touch input; WebKitGTK's driver hands a touch pointer on as its
+# platform's own pointer, the mouse, with no touch events.
+TAP_POINTER = {"chromium": "touch", "firefox": "touch", "webkit": "mouse"}
+
+
+def check_pointer(browser, engine):
     forget(browser)
     browser.click("target")
     browser.wait_until("return seen.some(e => e.type === 'click')",
@@ -145,16 +151,21 @@ def check_pointer(browser):
     touch = events(browser, "touchstart")
     down = events(browser, "pointerdown")
     click = events(browser, "click")
-    if not touch or not touch[0]["trusted"] or \
-            (round(touch[0]["x"]), round(touch[0]["y"])) != (30, 120):
+    pointer = TAP_POINTER[engine]
+    if pointer == "touch" and (
+            not touch or not touch[0]["trusted"] or
+            (round(touch[0]["x"]), round(touch[0]["y"])) != (30, 120)):
         fail(f"the tap gave the touches {touch}")
-    if not down or down[0]["pointer"] != "touch" or \
+    if pointer != "touch" and touch:
+        fail(f"the tap gave touches in an engine without: {touch}")
+    if not down or down[0]["pointer"] != pointer or \
             (round(down[0]["x"]), round(down[0]["y"])) != (30, 120):
         fail(f"the tap gave the pointers {down}")
     if (round(click[0]["x"]), round(click[0]["y"])) != (30, 120):
         fail(f"the tap clicked at {click[0]}")
-    say("pointer: a click in the button's middle; a tap as touch, a touch "
-        "pointer and a click, all at its point")
+    say(f"pointer: a click in the button's middle; a tap as "
+        f"{'touch, ' if pointer == 'touch' else ''}a {pointer} pointer and "
+        "a click, all at its point")
 
 
 def check_upload(browser, work):
@@ -182,27 +193,73 @@ def check_canvas(browser):
 
 
 def png_size(path):
-    head = path.read_bytes()[:24]
+    """The PNG's width and height, or None when there is none there."""
+    try:
+        head = path.read_bytes()[:24]
+    except OSError:
+        return None
     if head[:8] != b"\x89PNG\r\n\x1a\n":
         fail(f"{path.name} is no PNG")
     return struct.unpack(">II", head[16:24])
 
 
-def check_viewport(browser, work):
+# How long a viewport may take to reach the page on a busy machine: a
+# bound on a hang, not a measure of the engine.
+VIEWPORT_SECONDS = 30
+# The device pixel ratio a test may set: WebKitGTK's is its display's.
+VIEWPORT_SCALE = {"chromium": 2, "firefox": 2, "webkit": 1}
+
+
+def viewport_becomes(browser, want, what):
+    """Reads the page until its viewport is `want`. An engine applies a new
+    viewport, and drops an override, in steps after the command returns:
+    Chromium lays the page out at the new size first and gives it the
+    new device pixel ratio later (a resize event in between reads 500x400
+    at 1), and on the way back may give the ratio first. A read at once
+    may see such a step; the states seen on the way are told if the
+    wanted one never comes."""
+    deadline = time.monotonic() + VIEWPORT_SECONDS
+    seen = []
+    while True:
+        got = browser.script(
+            "return [innerWidth, innerHeight, devicePixelRatio]")
+        if got == want:
+            return
+        if not seen or seen[-1] != got:
+            seen.append(got)
+        if time.monotonic() > deadline:
+            fail(f"{what} came back as {got}, not {want}, within "
+                 f"{VIEWPORT_SECONDS} s (on the way: {seen})")
+        time.sleep(0.05)
+
+
+def screenshot_becomes(browser, path, want, what):
+    """Takes screenshots until one is `want` pixels: the engine's picture
+    follows the page's new viewport a frame or more later."""
+    deadline = time.monotonic() + VIEWPORT_SECONDS
+    while True:
+        path.unlink(missing_ok=True)
+        browser.screenshot(path)
+        got = png_size(path)
+        if got == want:
+            return
+        if time.monotonic() > deadline:
+            fail(f"the screenshot of {what} is {got}, not {want}")
+        time.sleep(0.05)
+
+
+def check_viewport(browser, work, engine):
     window = browser.script("return [innerWidth, innerHeight]")
-    browser.set_viewport(500, 400, 2)
-    got = browser.script("return [innerWidth, innerHeight, devicePixelRatio]")
-    if got != [500, 400, 2]:
-        fail(f"a 500x400 viewport at 2 device pixels gave {got}")
-    shot = work / "viewport.png"
-    browser.screenshot(shot)
-    if png_size(shot) != (1000, 800):
-        fail(f"the screenshot of 500x400 at 2 is {png_size(shot)}")
+    scale = VIEWPORT_SCALE[engine]
+    browser.set_viewport(500, 400, scale)
+    viewport_becomes(browser, [500, 400, scale],
+                     f"a 500x400 viewport at {scale} device pixels")
+    screenshot_becomes(browser, work / "viewport.png",
+                       (500 * scale, 400 * scale), f"500x400 at {scale}")
     browser.set_viewport(None)
-    back = browser.script("return [innerWidth, innerHeight, devicePixelRatio]")
-    if back != window + [1]:
-        fail(f"the window's own viewport came back as {back}, not {window}")
-    say(f"viewport: 500x400 at 2 (a 1000x800 screenshot), then the "
+    viewport_becomes(browser, window + [1], "the window's own viewport")
+    say(f"viewport: 500x400 at {scale} (a {500 * scale}x{400 * scale} "
+        f"screenshot), then the "
         f"window's {window[0]}x{window[1]} again")
 
 
@@ -226,7 +283,11 @@ return new Promise((resolve) => {
 """
 
 
-def check_storage(browser, page):
+def check_storage(browser, page, engine):
+    if engine == "webkit":
+        say("storage: no full store in WebKit (its driver runs no script "
+            "before the page's)")
+        return
     browser.fill_storage(True)
     browser.open(page)
     full = browser.script(STORE)
@@ -245,8 +306,12 @@ def check_renderers(browser):
     say(f"renderers: {len(pids)} running")
 
 
-def check_console(browser):
-    deadline = time.monotonic() + 5
+def check_console(browser, engine):
+    if engine == "webkit":
+        say("console: not read in WebKit (its driver keeps none; the page's "
+            "lines after its load are recorded)")
+        return
+    deadline = time.monotonic() + 30
     while not any("the engines page is up" in line
                   for line in browser.console()):
         if time.monotonic() > deadline:
@@ -285,10 +350,11 @@ class Watch:
         self.listener.close()
 
 
-def check_network(watch):
+def check_network(watch, engine):
     if watch is None:
-        say("network: not watched in Chromium (its flags stop background "
-            "networking; it has no proxy of the test's)")
+        say(f"network: not watched in {engine} (no proxy of the test's; "
+            "Chromium's flags stop its background networking, MiniBrowser "
+            "has none)")
         return
     if watch.requests:
         fail(f"the browser reached out: {sorted(set(watch.requests))}")
@@ -310,16 +376,16 @@ def main(argv):
     try:
         page = f"{site.origin}/index.html"
         browser.open(page)
-        check_console(browser)
+        check_console(browser, engine)
         check_script(browser)
         check_keys(browser)
-        check_pointer(browser)
+        check_pointer(browser, engine)
         check_upload(browser, work)
         check_canvas(browser)
-        check_viewport(browser, work)
+        check_viewport(browser, work, engine)
         check_renderers(browser)
-        check_storage(browser, page)
-        check_network(watch)
+        check_storage(browser, page, engine)
+        check_network(watch, engine)
     except TestFailure as failure:
         return report_failure(browser, f"{engine}: {failure}", work)
     finally:

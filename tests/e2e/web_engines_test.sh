@@ -19,12 +19,21 @@ source "$here/web_engine_check.sh"
 require_engine "$engine"
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/pelomir-engine.XXXXXX")"
+pids=()
 cleanup() {
+  local pid
+  for pid in "${pids[@]}"; do
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
   if [ -z "${KEEP_WORK:-}" ]; then
     rm -rf "$work"
   fi
 }
 trap cleanup EXIT
+if [ "$engine" = webkit ]; then
+  start_display
+fi
 
 PYTHONDONTWRITEBYTECODE=1 /usr/bin/python3 "$here/web_engines.py" \
   "$engine" "$work"

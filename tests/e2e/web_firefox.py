@@ -235,7 +235,7 @@ class Firefox:
         except ScriptError as failure:
             raise TestFailure(f"a script failed in the page: {failure}")
 
-    def wait_until(self, condition, what, seconds=10):
+    def wait_until(self, condition, what, seconds=30):
         deadline = time.monotonic() + seconds
         while not self.script(condition):
             if time.monotonic() > deadline:

@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
-"""A word for a friend on the web page, in a headless browser (Chromium,
-or Firefox with --engine firefox), served from 127.0.0.1 with a one-word
-file imported:
+"""A word for a friend on the web page, in a browser (headless Chromium,
+or with --engine headless Firefox or WebKitGTK), served from 127.0.0.1
+with a one-word file imported:
 
 - the "Pošlji besedo" dialog: the game's reasons for the words it
   refuses, keys that stay in the dialog (Esc closes it and goes no
@@ -17,7 +17,7 @@ file imported:
   game;
 - in Chromium, the dialog on a phone typed into by the on-screen keys.
 
-Usage: web_link.py [--engine chromium|firefox] SITE_DIR PELOMIR_REPLAY
+Usage: web_link.py [--engine chromium|firefox|webkit] SITE_DIR PELOMIR_REPLAY
                    WORK_DIR
 SCREENSHOTS=dir keeps the screenshots there (else WORK_DIR/screenshots).
 """
@@ -35,7 +35,7 @@ from web_engine import (ENGINES, TestFailure, open_browser,  # noqa: E402
                         report_failure)
 from web_page import (CYCLE, ESC_BLOCK, LETTER, ONE_WORD,  # noqa: E402
                       QUESTION_MARK, TIPKA_BLOCKS, expect_picture,
-                      export_word_file, start_game)
+                      start_game, stored_word_file)
 from web_site import Site  # noqa: E402
 
 # The word as a friend types it, and the letters that win it: the four
@@ -272,7 +272,8 @@ def check_dialog(browser, page):
     return want
 
 
-def check_link_game(browser, link, link_shots, plain_shot, downloads):
+def check_link_game(browser, link, link_shots, plain_shot, downloads,
+                    engine):
     """The link in a fresh tab: the fragment gone, the first round the
     replay's with --word, the dialog over a running game, the win; then
     an ordinary game and the word file as it was."""
@@ -331,7 +332,7 @@ def check_link_game(browser, link, link_shots, plain_shot, downloads):
     if not browser.script("return document.getElementById('link-word')"
                           ".hidden"):
         fail("a reload after the link still brings its word")
-    got = export_word_file(browser, downloads)
+    got = stored_word_file(browser, downloads, engine)
     if got != ONE_WORD:
         fail(f"after the link's game the word file holds {got!r}")
     say(f"the stored word file is unchanged: {got!r}")
@@ -461,7 +462,8 @@ def main(argv):
                            ".textContent.startsWith('Uvožena')",
                            "the import")
         link = check_dialog(browser, page)
-        check_link_game(browser, link, (start, won), plain, downloads)
+        check_link_game(browser, link, (start, won), plain, downloads,
+                        engine)
         check_damaged_links(browser, page, plain)
         if engine == "chromium":
             check_phone(browser, page)

@@ -14,6 +14,7 @@ plays as without a worker.
 Usage: web_offline.py SITE_DIR PELOMIR_REPLAY SOURCE_DIR WORK_DIR
 """
 
+import gzip
 import hashlib
 import json
 import os
@@ -97,7 +98,24 @@ def say(text):
 
 def site_files(site):
     return sorted(str(path.relative_to(site)) for path in site.rglob("*")
-                  if path.is_file() and path.name != WORKER)
+                  if path.is_file() and path.name != WORKER and
+                  path.suffix != ".gz")
+
+
+def check_gzip_copies(site):
+    """Each text file, the wasm and the worker have a gzip copy of their
+    very bytes; nothing else has one."""
+    wanted = sorted(name + ".gz" for name in site_files(site) + [WORKER]
+                    if Path(name).suffix in (".html", ".css", ".js", ".wasm",
+                                             ".webmanifest"))
+    copies = sorted(str(p.relative_to(site)) for p in site.rglob("*.gz"))
+    if copies != wanted:
+        fail(f"the site's gzip copies are {copies}, not {wanted}")
+    for copy in copies:
+        if gzip.decompress((site / copy).read_bytes()) != \
+                (site / copy[:-3]).read_bytes():
+            fail(f"{copy} is not a copy of {copy[:-3]}")
+    say(f"{len(copies)} gzip copies, each of its file's bytes")
 
 
 def worker_digests(site):
@@ -228,21 +246,21 @@ def play_round(browser, shots):
             expect_picture(browser, shots / f"{a}.png", b)
 
 
-def rebuilt_site(site, source_dir, work):
-    """The site once more with a changed page and script, and its worker
-    made again by the build's own step."""
-    new = work / "site-2"
+def rebuilt_site(site, source_dir, work, build=2):
+    """The site once more with a changed page and script (marked with the
+    number `build`), and its worker made again by the build's own step."""
+    new = work / f"site-{build}"
     if new.exists():
         shutil.rmtree(new)
     shutil.copytree(site, new)
     index = (new / "index.html").read_text(encoding="utf-8")
     marked = index.replace('<html lang="sl">',
-                           '<html lang="sl" data-build="2">', 1)
+                           f'<html lang="sl" data-build="{build}">', 1)
     if marked == index:
         fail("index.html has no <html lang=\"sl\"> to mark")
     (new / "index.html").write_text(marked, encoding="utf-8")
     with open(new / "pelomir.js", "a", encoding="utf-8") as script:
-        script.write("\nwindow.pelomirBuild = 2;\n")
+        script.write(f"\nwindow.pelomirBuild = {build};\n")
     # Rebuilt within the second of the old build, as a quick deploy may
     # be: a host that judges freshness by whole seconds calls the changed
     # files unmodified.
@@ -295,6 +313,64 @@ def check_half_upload(browser, site, new_site, host, old_cache):
         fail(f"beside a half upload the caches are {caches}")
     say("a half-uploaded build: its worker refused it, the old build "
         "stays whole")
+
+
+# Before any script of the page: every message the page posts to a
+# worker, noted.
+NOTE_POSTS = """
+window.postedToWorkers = [];
+const post = ServiceWorker.prototype.postMessage;
+ServiceWorker.prototype.postMessage = function (message, ...rest) {
+  window.postedToWorkers.push(String(message));
+  return post.call(this, message, ...rest);
+};
+"""
+
+
+def check_no_take_over_while_playing(browser, site, new_site, host):
+    """A new build found while a game runs installs and waits: the page
+    never lets it take over and keeps its build and its game. (Last: the
+    new build's worker is left waiting.)"""
+    page = host.url(FOLDER)
+    host.serve(FOLDER, site)
+    added = browser.driver.execute_cdp_cmd(
+        "Page.addScriptToEvaluateOnNewDocument", {"source": NOTE_POSTS})
+    try:
+        browser.open(page)
+        start_game(browser)
+        browser.wait_until("return pelomir.said().length > 0",
+                           "the round to begin")
+        browser.script("window.sameGame = true;")
+        build = browser.script("return window.pelomirBuild")
+        host.serve(FOLDER, new_site)
+        browser.script("return navigator.serviceWorker.getRegistration()"
+                       ".then((r) => r.update().then(() => true, () => true))")
+        try:
+            browser.wait_until(
+                "return navigator.serviceWorker.getRegistration()"
+                ".then((r) => r.installing === null && r.waiting !== null)",
+                "the new build's worker to wait", seconds=30)
+        except TestFailure as failure:
+            fail(f"{failure}: workers {browser.script(WORKERS)}, the page "
+                 f"posted {browser.script('return window.postedToWorkers')}")
+        # The page hears of the installed worker in the same turn; a moment
+        # more for a take-over it should not ask for to show.
+        time.sleep(1)
+        workers = browser.script(WORKERS)
+        posted = browser.script("return window.postedToWorkers")
+        if "take-over" in posted or workers["waiting"] != "installed":
+            fail(f"a new build took over while a game ran: workers "
+                 f"{workers}, the page posted {posted}")
+        if not browser.script("return window.sameGame === true && "
+                              "window.pelomirBuild === arguments[0] && "
+                              "Page.started()", build):
+            fail("the page with a game running was loaded again")
+    finally:
+        browser.driver.execute_cdp_cmd(
+            "Page.removeScriptToEvaluateOnNewDocument",
+            {"identifier": added["identifier"]})
+    say("a new build found while a game runs: installed and waiting, not "
+        "let take over, the game and its build kept")
 
 
 def check_update(browser, site, new_site, host, old_cache):
@@ -396,6 +472,7 @@ def main(argv):
     site, replay = Path(argv[1]), Path(argv[2])
     source_dir, work = Path(argv[3]), Path(argv[4])
     check_worker_list(site)
+    check_gzip_copies(site)
     shots = run_replay(replay, work / "replay")
     one_word = work / "one_word" / "BESEDE.TXT"
     one_word.parent.mkdir(parents=True, exist_ok=True)
@@ -444,6 +521,8 @@ def main(argv):
         check_update(browser, site, new_site, host, old_cache)
         check_one_build(browser, host)
         check_without_worker(browser, host)
+        check_no_take_over_while_playing(
+            browser, new_site, rebuilt_site(site, source_dir, work, 3), host)
     except TestFailure as failure:
         return report_failure(browser, failure, work)
     finally:

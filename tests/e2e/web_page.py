@@ -1,15 +1,20 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
-"""The web edition in a headless browser (Chromium, or Firefox with
---engine firefox): the page is served from
+"""The web edition in a browser (headless Chromium, or with --engine
+headless Firefox or WebKitGTK): the page is served from
 127.0.0.1, a one-word file is imported, and a game is played as the
 window test plays it, its canvas held pixel for pixel against the
 replay tool's screenshots after the same keys, its scheduled notes
 against the replay's tones. Then the statistics' key, "Nova igra", a
-reload that still holds the own word and an export of its exact bytes,
-and a store that is full: the error of a full disk, and the stored file
-unharmed.
+reload that still holds the own word and an export of its exact bytes
+(read from the page's store where the driver saves no download), the
+service worker in control, full screen, the sound switch, the first
+paint before any script on a desktop, a phone, a tablet and windows
+whose bar is on two lines or folded, the same game by taps on the
+on-screen keys of a phone's page, and a store that is full: the error
+of a full disk, and the stored file unharmed (where the driver can make
+one).
 
-Usage: web_page.py [--engine chromium|firefox] SITE_DIR PELOMIR_REPLAY
+Usage: web_page.py [--engine chromium|firefox|webkit] SITE_DIR PELOMIR_REPLAY
                    WORK_DIR
 """
 
@@ -25,6 +30,7 @@ from check_picture import (SCREEN_HEIGHT, SCREEN_WIDTH,  # noqa: E402
                            read_png_indices)
 from web_engine import (ENGINES, TestFailure, open_browser,  # noqa: E402
                         report_failure)
+from web_first_paint import check_first_paint, scriptless_copy  # noqa: E402
 from web_site import Site  # noqa: E402
 
 # Screen rectangles (x, y, w, h) that animate while the game waits; the
@@ -164,9 +170,9 @@ def first_difference(canvas, rows, masks):
 
 def expect_picture(browser, shot, masks):
     """Reads the canvas until it matches the screenshot outside the masks,
-    for at most 10 s: a still moment may take a moment to come."""
+    for at most 30 s: a still moment may take a moment to come."""
     _, _, rows = read_png_indices(shot)
-    deadline = time.monotonic() + 10
+    deadline = time.monotonic() + 30
     tries = 0
     while True:
         tries += 1
@@ -186,24 +192,128 @@ def back_to_back(notes):
             for a, b in zip(notes, notes[1:])]
 
 
+# The game's clock ticks, in fast ticks: a note handed over while the
+# speaker is idle waits for the next one.
+CLOCK_TICK = 32
+
+
+def on_next_clock_tick(note):
+    """Whether a note starts on the first clock tick after the moment the
+    game handed it over (the page logs both, in fast ticks since the game
+    began, on the same clock)."""
+    return 0 < note["start"] - note["queued"] <= CLOCK_TICK
+
+
 def expect_notes(page_notes, tones):
+    """The page's notes against the replay's: the same notes, and the same
+    timeline as far as the game's own schedule decides it. When a note
+    follows the one before it at once is the game's decision, taken from
+    its clock: a tune's notes follow each other without a break, and a
+    note handed over while the one before still sounds goes on its end;
+    one handed over after it ended (a busy machine can make a key or a
+    tune come late) starts on the next clock tick. Each is checked from
+    the moment the page says the game handed the note over."""
     shape = [(n["divisor"], n["tone"], n["gap"]) for n in page_notes]
     want = [(t["divisor"], t["tone"], t["gap"]) for t in tones]
     if shape != want:
         fail(f"the page scheduled {shape}, the replay {want}")
-    # A tune's notes follow each other without a break on both; between
-    # the tunes the page's own key timing decides.
-    for i, (page, replay) in enumerate(zip(back_to_back(page_notes),
-                                           back_to_back(tones))):
-        if replay and not page:
-            fail(f"note {i + 1} does not follow note {i} at once: "
-                 f"{page_notes[i]} {page_notes[i + 1]}")
-    # The word file's signal starts on the next clock tick of the game, or
-    # the one after when a busy machine makes the start-up outlast a tick
-    # (32 fast ticks); it never waits for more.
-    if not 0 <= page_notes[0]["start"] <= 2 * 32 + 2:
-        fail(f"the signal started at fast tick {page_notes[0]['start']}")
-    say(f"the page scheduled the replay's {len(want)} notes, tunes unbroken")
+    for i, (before, note) in enumerate(zip(page_notes, page_notes[1:])):
+        end = before["start"] + before["tone"] + before["gap"]
+        if note["queued"] < end:
+            if note["start"] != end:
+                fail(f"note {i + 1}, handed over at fast tick "
+                     f"{note['queued']} while note {i} sounded to {end}, "
+                     f"does not follow it at once: {before} {note}")
+        elif not on_next_clock_tick(note):
+            fail(f"note {i + 1}, handed over at fast tick {note['queued']} "
+                 f"after note {i} ended at {end}, does not start on the "
+                 f"next clock tick: {note}")
+    # The word file's signal, handed over at the start, waits for the next
+    # clock tick of the game.
+    if not on_next_clock_tick(page_notes[0]):
+        fail(f"the signal, handed over at fast tick "
+             f"{page_notes[0]['queued']}, started at {page_notes[0]['start']}")
+    late = sum(1 for page, replay in zip(back_to_back(page_notes),
+                                         back_to_back(tones))
+               if replay and not page)
+    say(f"the page scheduled the replay's {len(want)} notes as the game's "
+        f"clock decided ({late} handed over after the one before ended)")
+
+
+# The replay's key names as the on-screen keys' physical keys.
+SCREEN_KEY = {"F2": "F2", "Enter": "Enter", "Esc": "Escape",
+              "Backspace": "Backspace"}
+KEY_CENTRE = """
+const key = document.querySelector(
+    '#keyboard button[data-key="' + arguments[0] + '"]');
+if (key === null || key.offsetParent === null) return null;
+const r = key.getBoundingClientRect();
+return [r.left + r.width / 2, r.top + r.height / 2];
+"""
+# A large phone's page: MiniBrowser's window is no narrower than 447 px.
+PHONE = (450, 900)
+TABLET = (768, 1024)
+
+
+def tap_key(browser, key):
+    """A finger's tap on the on-screen key of the physical `key`."""
+    centre = browser.script(KEY_CENTRE, key)
+    if centre is None:
+        fail(f"no on-screen key {key!r} in sight")
+    browser.tap(*centre)
+
+
+def play_by_taps(browser, page, shots, report, one_word, pictures):
+    """The same game by taps on the on-screen keys, on a phone's page of
+    450x900: the one-word file imported afresh, the keyboard switched on
+    with "Tipkovnica", the canvas against the same shots and the notes
+    against the same tones; pictures of the phone and of a tablet's page
+    (768x1024) into `pictures`."""
+    browser.set_viewport(*PHONE)
+    browser.open(page)
+    browser.wait_until("return !document.getElementById('prompt').hidden",
+                       "the start prompt on the phone")
+    browser.upload("import-file", one_word)
+    browser.wait_until("return document.getElementById('status')"
+                       ".textContent.startsWith('Uvožena')",
+                       "the import on the phone")
+    if browser.script("return document.getElementById('keyboard').hidden"):
+        if browser.script("return document.getElementById('bar')"
+                          ".classList.contains('folded')"):
+            browser.click("menu")
+        browser.click("keys")
+    browser.wait_until("return !document.getElementById('keyboard').hidden",
+                       "the on-screen keyboard")
+    browser.tap(*browser.script(
+        "const r = document.getElementById('prompt').getBoundingClientRect();"
+        "return [r.left + r.width / 2, r.top + r.height / 2];"))
+    browser.wait_until("return document.getElementById('prompt').hidden",
+                       "the prompt to go after a tap")
+    time.sleep(1)
+    for kind, a, b in PLAN:
+        if kind == "key":
+            tap_key(browser, SCREEN_KEY.get(a, a.lower()))
+            time.sleep(b)
+        else:
+            expect_picture(browser, shots / f"{a}.png", b)
+            if a == "six_mistakes":
+                browser.screenshot(pictures / "phone_playing.png")
+    expect_notes(browser.script("return pelomir.notes()"), report["tones"])
+    tap_key(browser, "x")
+    browser.wait_until("return !document.getElementById('new-game').hidden",
+                       "the Nova igra button after the statistics")
+    browser.set_viewport(*TABLET)
+    browser.open(page)
+    browser.wait_until("return !document.getElementById('prompt').hidden",
+                       "the start prompt on the tablet")
+    browser.key("x")
+    browser.wait_until("return pelomir.timings().firstPicture > 0",
+                       "the tablet's first picture")
+    time.sleep(LETTER)
+    browser.screenshot(pictures / "tablet_round.png")
+    browser.set_viewport(None)
+    say("a game by taps on the on-screen keys (a phone's page) matches the "
+        "replay's shots and tones")
 
 
 def play_game(browser, shots, report):
@@ -325,7 +435,7 @@ def check_sound_switch(browser, page):
         fail(f"the switch did not mute at once: {off}")
     # A stopped oscillator is let go when its end reaches the page.
     browser.wait_until("return pelomir.sound().sounding === 0",
-                       "the sounding notes to stop", seconds=2)
+                       "the sounding notes to stop", seconds=10)
 
     browser.open(page)
     if not sound_state(browser)["muted"]:
@@ -366,6 +476,69 @@ def click_when_still(browser, element_id):
     browser.click(element_id)
 
 
+# The word file as the page keeps it (IDBFS's store), for an engine whose
+# driver saves no downloads.
+STORED_FILE = """
+return new Promise((resolve) => {
+  const open = indexedDB.open('/pelomir');
+  open.onerror = () => resolve(null);
+  open.onsuccess = () => {
+    const db = open.result;
+    if (!db.objectStoreNames.contains('FILE_DATA')) {
+      db.close();
+      resolve(null);
+      return;
+    }
+    const get = db.transaction('FILE_DATA').objectStore('FILE_DATA')
+                  .get('/pelomir/BESEDE.TXT');
+    get.onsuccess = () => {
+      db.close();
+      resolve(get.result ? Array.from(get.result.contents) : null);
+    };
+    get.onerror = () => resolve(null);
+  };
+});
+"""
+# What each engine's driver lets a test do beyond the game: save a
+# download, and run a script before the page's own (the full store).
+DOWNLOADS = {"chromium": True, "firefox": True, "webkit": False}
+PRELOAD = {"chromium": True, "firefox": True, "webkit": False}
+
+
+def stored_word_file(browser, downloads, engine):
+    """The stored word file: exported, or where the driver saves no
+    download, read from the page's store."""
+    if DOWNLOADS[engine]:
+        return export_word_file(browser, downloads)
+    got = browser.script(STORED_FILE)
+    if got is None:
+        fail("the page's store holds no word file")
+    return bytes(got)
+
+
+def check_service_worker(browser, page):
+    """The page a worker served after its first visit: the worker in
+    control, its cache holding the site."""
+    browser.open(page)
+    browser.wait_until("return navigator.serviceWorker.controller !== null",
+                       "the service worker in control", seconds=20)
+    state = browser.script("""
+        return caches.keys().then((names) => Promise.all(names.map(
+            (name) => caches.open(name).then((c) => c.keys())))).then(
+            (lists) => ({
+              worker: navigator.serviceWorker.controller.scriptURL,
+              state: navigator.serviceWorker.controller.state,
+              files: [].concat(...lists).map((r) => r.url)}));""")
+    for name in ["index.html", "pelomir.js", "pelomir.wasm", "page.css"]:
+        if not any(url.endswith("/" + name) for url in state["files"]):
+            fail(f"the worker's cache has no {name}: {state}")
+    if not state["worker"].endswith("/service_worker.js") or \
+            state["state"] != "activated":
+        fail(f"the page's worker is {state}")
+    say(f"the service worker is in control, its cache holds the site's "
+        f"{len(state['files'])} files")
+
+
 def export_word_file(browser, downloads):
     target = downloads / "BESEDE.TXT"
     if target.exists():
@@ -374,8 +547,6 @@ def export_word_file(browser, downloads):
     deadline = time.monotonic() + 10
     while not target.exists() or \
             any(downloads.glob(browser.partial_downloads)):
-        # WebKit's automated browser saves a download between scripts.
-        browser.script("return true")
         if time.monotonic() > deadline:
             status = browser.script(
                 "return document.getElementById('status').textContent")
@@ -399,8 +570,11 @@ def main(argv):
     one_word.write_bytes(ONE_WORD)
     downloads = work / "downloads"
     downloads.mkdir(parents=True, exist_ok=True)
+    pictures = Path(os.environ.get("SCREENSHOTS", work / "screenshots"))
+    pictures.mkdir(parents=True, exist_ok=True)
 
     site = Site(site_dir)
+    bare = Site(scriptless_copy(site_dir, work))
     browser = open_browser(engine, work / "profile", downloads)
     try:
         page = f"{site.origin}/index.html"
@@ -434,13 +608,28 @@ def main(argv):
         browser.open(page)
         browser.wait_until("return !document.getElementById('prompt').hidden",
                            "the start prompt after the reload")
-        got = export_word_file(browser, downloads)
+        got = stored_word_file(browser, downloads, engine)
         if got != AFTER_GAME:
-            fail(f"export gave {got!r}, not {AFTER_GAME!r}")
-        say(f"after a reload export gives the stored file: {got!r}")
+            fail(f"the stored file is {got!r}, not {AFTER_GAME!r}")
+        say(f"after a reload the stored file holds the own word: {got!r}")
 
+        check_service_worker(browser, page)
         check_fullscreen(browser)
         check_sound_switch(browser, page)
+        for device, size in [("desktop", None), ("phone", PHONE),
+                             ("tablet", TABLET),
+                             ("window of a two-line bar", (700, 900)),
+                             ("low window", (800, 378))]:
+            browser.set_viewport(*(size or (None,)))
+            say(check_first_paint(browser, f"{bare.origin}/index.html", page,
+                                  f"{engine}, {device}",
+                                  paints=engine == "chromium"))
+        play_by_taps(browser, page, shots, report, one_word, pictures)
+        if not PRELOAD[engine]:
+            say(f"no full store in {engine} (its driver runs no script "
+                "before the page's)")
+            print("PASS")
+            return 0
 
         # A store that refuses to grow, and one the browser refuses
         # altogether: the own word is played, not kept, and the status
@@ -460,6 +649,7 @@ def main(argv):
     finally:
         browser.quit()
         site.close()
+        bare.close()
     print("PASS")
     return 0
 

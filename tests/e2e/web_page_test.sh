@@ -3,10 +3,10 @@
 # The web edition in a real browser: builds the page with Emscripten
 # (tools/web.sh) into the build tree, then plays it in a headless browser
 # against the replay tool (web_page.py). ENGINE is chromium (the default:
-# Selenium and chromedriver), firefox (firefox-esr over its own WebDriver
+# Selenium and chromedriver) or firefox (firefox-esr over its own WebDriver
 # BiDi, with a private PulseAudio so its Web Audio has a sound card to run
-# on) or webkit (WebKitGTK's MiniBrowser and WebKitWebDriver, on a private
-# Xvfb). Skips (exit 77) only when the engine's browser is not installed; a
+# on) or webkit (WebKitGTK through WebKitWebDriver, on an Xvfb of its
+# own). Skips (exit 77) only when the engine's browser is not installed; a
 # missing Emscripten, Python module or sound server is a failure, since
 # tools/setup.sh installs them. SCRIPT is the test played on the page
 # (web_page.py unless given, e.g. web_link.py).
@@ -94,20 +94,7 @@ if [ "$engine" = firefox ]; then
 fi
 
 if [ "$engine" = webkit ]; then
-  # WebKitGTK has no headless mode: a private X server of its own.
-  Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp \
-    3>"$work/display" >/dev/null 2>&1 &
-  pids+=("$!")
-  for _ in $(seq 1 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-  done
-  [ -s "$work/display" ] || fail "Xvfb did not start"
-  export DISPLAY=":$(cat "$work/display")"
-  # No settings, caches or keyring of the user's.
-  mkdir -p "$work/webkit-home"
-  export HOME="$work/webkit-home" XDG_RUNTIME_DIR="$work/webkit-home"
-  unset DBUS_SESSION_BUS_ADDRESS
+  start_display
 fi
 
 PYTHONDONTWRITEBYTECODE=1 "$python" "$here/$script" --engine "$engine" \

@@ -183,7 +183,7 @@ class Tree:
 def check_tree(browser, region, label):
     """The live region and the canvas as a screen reader gets them; the
     tree follows the page a moment later, so it is read until it does."""
-    deadline = time.monotonic() + 3
+    deadline = time.monotonic() + 10
     while True:
         tree = Tree(browser)
         role, live, lines = tree.region()

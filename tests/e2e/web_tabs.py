@@ -5,8 +5,10 @@ before either word, and after a reload the file holds both; 20 own words
 typed alternately in the two tabs as fast as the keys go, and all 20 are
 kept, each once, each tab's in its order; an import in one tab beside an
 append in the other leaves the file of one of the two orders, never a
-mix; the import tells how many of its words can be played, and a file
-with none is refused with the stored file kept.
+mix; while one tab holds the site's lock, the other's own word and
+import wait for it, asked for exclusive; the import tells how many of its
+words can be played, and a file with none is refused with the stored
+file kept.
 
 Usage: web_tabs.py SITE_DIR WORK_DIR
 """
@@ -162,6 +164,85 @@ def check_twenty_appends(tabs, work):
         "in each tab's order")
 
 
+HOLD_LOCK = """
+return new Promise((held) => {
+  navigator.locks.request('pelomir-word-file', {mode: 'exclusive'}, () =>
+    new Promise((release) => { window.releaseHeld = release; held(true); }));
+});
+"""
+LOCKS = """
+return navigator.locks.query().then((state) => ({
+  held: state.held.map((lock) => [lock.name, lock.mode]),
+  pending: state.pending.map((lock) => [lock.name, lock.mode])}));
+"""
+
+
+def add_own_word(tabs, work):
+    """The first tab's round begins (its read of the stored file takes the
+    lock shared, before the second tab holds it); then an own word."""
+    browser = tabs.browser
+    start_game(browser)
+    browser.wait_until("return pelomir.said().length > 0",
+                       "the first tab's round to begin")
+    return lambda: own_word(browser, "MIR", 0.15)
+
+
+def import_trees(tabs, work):
+    """A file to import, chosen at the prompt."""
+    trees = work / "held-trees" / "BESEDE.TXT"
+    trees.parent.mkdir(parents=True, exist_ok=True)
+    trees.write_bytes(b"LIPA\r\nHRAST\r\n")
+    return lambda: tabs.browser.upload("import-file", trees)
+
+
+# (what, the first tab's change (made ready before the second tab takes
+# the lock, done while it holds it), the store once the lock is let go)
+HELD_LOCK_CASES = [
+    ("an own word", add_own_word, b"MIZA\r\nMIR\r\n"),
+    ("an import", import_trees, b"LIPA\r\nHRAST\r\n"),
+]
+
+
+def check_lock_held_elsewhere(tabs, work):
+    """While the second tab holds the site's lock, the first tab's change
+    of the word file (an own word, an import) waits for it, asking for it
+    exclusive, and lands once it is let go."""
+    browser = tabs.browser
+    for what, prepare, landed in HELD_LOCK_CASES:
+        fresh_start(tabs, work, "held", ONE_WORD)
+        tabs.use(0)
+        change = prepare(tabs, work)
+        tabs.use(1)
+        if browser.script(HOLD_LOCK) is not True:
+            fail("the second tab could not take the site's lock")
+        tabs.use(0)
+        change()
+        tabs.use(1)
+        deadline = time.monotonic() + 20
+        while True:
+            locks = browser.script(LOCKS)
+            waiting = [mode for name, mode in locks["pending"]
+                       if name == "pelomir-word-file"]
+            if waiting:
+                break
+            if stored_file(browser) != ONE_WORD or \
+                    time.monotonic() > deadline:
+                fail(f"{what} did not wait for the lock the second tab "
+                     f"holds: locks {locks}, the store "
+                     f"{stored_file(browser)!r}")
+            time.sleep(0.1)
+        if waiting != ["exclusive"]:
+            fail(f"{what} asks for the lock as {waiting}, not exclusive")
+        if stored_file(browser) != ONE_WORD:
+            fail(f"{what} was stored under the other tab's lock: "
+                 f"{stored_file(browser)!r}")
+        browser.script("window.releaseHeld(); return true;")
+        wait_for_stored(browser, landed,
+                        f"{what} once the second tab let the lock go")
+        say(f"the lock held in one tab: {what} in the other waited for it "
+            f"(asked {waiting[0]}) and landed once it was let go")
+
+
 def check_import_beside_append(tabs, work):
     """An import in the second tab while the first appends: the file of
     one order or the other, and what the import said."""
@@ -169,7 +250,8 @@ def check_import_beside_append(tabs, work):
     fresh_start(tabs, work, "beside", ONE_WORD)
     tabs.use(0)
     start_game(browser)
-    time.sleep(1.2)
+    browser.wait_until("return pelomir.said().length > 0",
+                       "the first tab's round to begin")
     trees = work / "trees" / "BESEDE.TXT"
     trees.parent.mkdir(parents=True, exist_ok=True)
     trees.write_bytes(b"LIPA\r\nHRAST\r\n\x7f\r\n")
@@ -222,6 +304,7 @@ def main(argv):
         tabs = Tabs(browser, f"{site.origin}/index.html")
         check_a_word_in_each(tabs, work, downloads)
         check_twenty_appends(tabs, work)
+        check_lock_held_elsewhere(tabs, work)
         check_import_beside_append(tabs, work)
     except TestFailure as failure:
         return report_failure(browser, failure, work)

@@ -45,7 +45,7 @@ SCREEN_KEY = {"F2": "F2", "Enter": "Enter", "Esc": "Escape",
               "Backspace": "Backspace"}
 # The keys' accessible names: their letters, or their words.
 KEY_NAMES = list("QWERTZUIOPŠASDFGHJKLČŽYXCVBNM") + [
-    "Lastna beseda", "Preslednica", "Vračalka", "Vnos", "Konec"]
+    "Lastna beseda", "Preslednica", "⌫ Vračalka", "Vnos", "Konec"]
 
 # Every part the page shows, and which of them are the bar's controls.
 PARTS = """
@@ -202,6 +202,14 @@ def check_reachable(device, parts, what):
             "return document.getElementById('bar').classList.contains('open')",
             f"the menu to open on the {what}")
         controls = device.parts()["controls"]
+        # The menu opens at its button: above it, from its left edge.
+        menu, column = device.browser.script(
+            "return ['menu', 'controls'].map((id) => document"
+            ".getElementById(id).getBoundingClientRect().toJSON())")
+        if abs(column["left"] - menu["left"]) > 1 or \
+                column["bottom"] > menu["top"] + 1:
+            fail(f"on the {what} the menu opens at {column}, its button "
+                 f"is at {menu}")
     ids = [c["id"] for c in controls]
     for wanted in ["keys", "sound", "fullscreen", "import", "export"]:
         if wanted not in ids:
@@ -297,6 +305,14 @@ def check_keys_themselves(device):
     if pressed == style["background"] or released != style["background"]:
         fail(f"no pressed look: {style['background']} pressed {pressed}, "
              f"released {released}")
+    # A finger leaves no hover behind: the key last tapped looks as one
+    # never touched.
+    device.tap_key("w")
+    borders = browser.script(
+        "return ['w', 'e'].map((k) => getComputedStyle(document.querySelector("
+        "'#keyboard button[data-key=\"' + k + '\"]')).borderColor)")
+    if borders[0] != borders[1]:
+        fail(f"the tapped key keeps a hover look: {borders}")
     say(f"keys: {len(keys)} buttons named by their letters, "
         f"touch-action manipulation, no selection or menu, pressed "
         f"{pressed} against {released}")
@@ -352,13 +368,51 @@ def check_rotation(device):
     device.browser.wait_until(
         "const l = pelomir.layout(); return l && l.keyboardBeside && "
         "innerWidth === 844", "the layout on its side after turning",
-        seconds=3)
+        seconds=10)
     device.become(PHONE, True)
     device.browser.wait_until(
         "const l = pelomir.layout(); return l && !l.keyboardBeside && "
         "innerWidth === 390", "the layout upright after turning back",
-        seconds=3)
+        seconds=10)
     say("turning the phone lays the page out again at once")
+
+
+def low_window(width, height):
+    return {"width": width, "height": height, "deviceScaleFactor": 1,
+            "mobile": False}
+
+
+LOW_PHONE = {"width": 640, "height": 360, "deviceScaleFactor": 2,
+             "mobile": True,
+             "screenOrientation": {"type": "landscapePrimary", "angle": 90}}
+
+
+def check_bar_folds(device, page, shots):
+    """The bar's buttons on two lines where that bar takes at most a fifth
+    of the page's height, folded into its "⋯" menu on a lower page, and
+    every control reachable either way."""
+    browser = device.browser
+    for metrics, touch, folded in [
+            (low_window(600, 400), False, False),
+            (low_window(600, 370), False, True),
+            (LOW_PHONE, True, True)]:
+        what = (f"{metrics['width']}x{metrics['height']} "
+                f"{'phone' if touch else 'window'}")
+        device.become(metrics, touch)
+        browser.open(page)
+        wait_for_prompt(browser)
+        parts = device.parts()
+        kind = browser.script(
+            "return document.getElementById('bar').className")
+        if parts["folded"] != folded or (not folded and "wrapped" not in kind):
+            fail(f"on the {what} the bar is {kind!r} ({parts['bar']['height']}"
+                 f" px high), not {'folded' if folded else 'on two lines'}")
+        controls = check_reachable(device, parts, what)
+        if folded:
+            browser.screenshot(shots / f"folded_{metrics['height']}.png")
+        say(f"{what}: the bar {'folded into its menu' if folded else 'on two lines'}"
+            f" ({parts['bar']['height']:.0f} px), {len(controls)} controls "
+            f"reachable")
 
 
 def check_desktop(device, page, shots):
@@ -529,6 +583,7 @@ def main(argv):
                            ".textContent.startsWith('Uvožena')", "the import")
         play_by_taps(device, shots, report, pictures)
         check_desktop(device, host.page, pictures)
+        check_bar_folds(device, host.page, pictures)
         check_policy(device, site_dir, work)
     except TestFailure as failure:
         return report_failure(browser, failure, work)

@@ -37,6 +37,9 @@ cleanup() {
   fi
 }
 trap cleanup EXIT
+# Interrupted or ended from outside, the script still cleans up.
+trap 'exit 130' INT
+trap 'exit 143' TERM HUP
 
 # Remembers a background process to end with the script.
 own_process() {
@@ -78,14 +81,15 @@ wait_for_line() {
 }
 
 # Starts PROGRAM [ARGS...] in DIR with the disk audio driver (its output in
-# DIR/sound.raw, stdout and stderr in DIR/game.out and game.err); sets
+# DIR/sound.raw, stdout and stderr in DIR/game.out and game.err, the notes
+# it queued and the pictures it showed in its trace DIR/trace.txt); sets
 # game_pid and game_window once its window is mapped, and gives that window
 # the keyboard (no window manager may run, and xdotool's keys must reach it).
 start_game() {
   local dir="$1" program="$2"
   shift 2
   (cd "$dir" && SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-disk}" \
-    SDL_DISKAUDIOFILE="$dir/sound.raw" \
+    SDL_DISKAUDIOFILE="$dir/sound.raw" PELOMIR_TRACE="$dir/trace.txt" \
     exec "$program" "$@" >"$dir/game.out" 2>"$dir/game.err") &
   game_pid=$!
   own_process "$game_pid"
@@ -111,10 +115,11 @@ find_window() {
   echo "$id"
 }
 
-# Whether `pid` ends within 10 s; its exit status goes to `exit_status`.
+# Whether `pid` ends within 30 s (a bound for a hang, not a speed);
+# its exit status goes to `exit_status`.
 wait_for_exit() {
-  local pid="$1" i
-  for ((i = 0; i < 200; i++)); do
+  local pid="$1" deadline=$((SECONDS + 30))
+  while [ "$SECONDS" -le "$deadline" ]; do
     if ! kill -0 "$pid" 2>/dev/null; then
       exit_status=0
       wait "$pid" || exit_status=$?

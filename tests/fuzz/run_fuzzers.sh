@@ -15,7 +15,8 @@ mkdir -p "$work"
 exec 9>"$work/.build.lock"
 flock 9
 cmake -S "$here" -B "$work/build" -DCMAKE_CXX_COMPILER=clang++ >/dev/null
-cmake --build "$work/build" -j"$(nproc)" >/dev/null
+source "$here/../nested_build.sh"
+nested_build "$(dirname "$work")" "$work/build" >/dev/null
 flock -u 9
 status=0
 for target in "$@"; do

@@ -6,11 +6,13 @@
 // gigabytes), a file past the load limit, and a link that points nowhere.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -157,18 +159,34 @@ std::string word_number(int i) {
 }
 
 // Forks `count` processes that wait at a barrier and then each append one
-// word; true when every one of them reported success.
-bool append_all_at_once(const std::string& path, int count,
-                        std::span<const std::string> first_lines) {
+// word; "" when every one of them reported success, else what went wrong.
+// A machine short of processes for a moment (another suite's builds) is
+// waited for, not taken for a fault of the game; a child that hangs ends
+// by its alarm, so the test says so instead of running into its limit.
+std::string append_all_at_once(const std::string& path, int count,
+                               std::span<const std::string> first_lines) {
   int barrier[2];
   if (::pipe(barrier) != 0) {
-    return false;
+    return std::string("pipe: ") + std::strerror(errno);
   }
   std::vector<pid_t> children;
-  for (int i = 0; i < count; ++i) {
-    const pid_t pid = ::fork();
+  std::string problem;
+  for (int i = 0; i < count && problem.empty(); ++i) {
+    pid_t pid = -1;
+    for (int tries = 0; tries < 200; ++tries) {
+      pid = ::fork();
+      if (pid >= 0 || errno != EAGAIN) {
+        break;
+      }
+      ::usleep(50'000);
+    }
+    if (pid < 0) {
+      problem = std::string("fork: ") + std::strerror(errno);
+      break;
+    }
     if (pid == 0) {
       ::close(barrier[1]);
+      ::alarm(60);
       char byte = 0;
       // Returns at end of file, when the parent lets all go at once.
       while (::read(barrier[0], &byte, 1) < 0 && errno == EINTR) {
@@ -183,20 +201,34 @@ bool append_all_at_once(const std::string& path, int count,
     }
     children.push_back(pid);
   }
+  if (!problem.empty()) {
+    // None of them may write: they end before the barrier opens.
+    for (const pid_t pid : children) {
+      ::kill(pid, SIGKILL);
+    }
+  }
   ::close(barrier[0]);
   ::close(barrier[1]);
-  bool all_good = true;
-  for (const pid_t pid : children) {
+  for (std::size_t i = 0; i < children.size(); ++i) {
     int status = 0;
-    ::waitpid(pid, &status, 0);
-    all_good = all_good && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    while (::waitpid(children[i], &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!problem.empty()) {
+      continue;
+    }
+    if (WIFSIGNALED(status)) {
+      problem = "game " + std::to_string(i) + " ended by signal " +
+                std::to_string(WTERMSIG(status));
+    } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      problem = "game " + std::to_string(i) + " could not append its word";
+    }
   }
-  return all_good;
+  return problem;
 }
 
 TEST_F(WordFileAppend, FiftyGamesAtOnceLoseNoWord) {
   write_words("KRT\r\nVOL");
-  ASSERT_TRUE(append_all_at_once(word_path(), 50, {}));
+  ASSERT_EQ(append_all_at_once(word_path(), 50, {}), "");
   const std::string bytes = words_on_disk();
   for (int i = 0; i < 50; ++i) {
     const std::string line = "\r\n" + word_number(i) + "\r\n";
@@ -222,7 +254,7 @@ TEST_F(WordFileAppend, FiftyGamesAtOnceIntoAUtf16FileLoseNoWord) {
     return bytes;
   };
   write_words("\xFF\xFE" + units("KRT\r\nVOL"));
-  ASSERT_TRUE(append_all_at_once(word_path(), 50, {}));
+  ASSERT_EQ(append_all_at_once(word_path(), 50, {}), "");
   const std::string bytes = words_on_disk();
   for (int i = 0; i < 50; ++i) {
     const std::string line = units("\r\n" + word_number(i) + "\r\n");
@@ -241,7 +273,7 @@ TEST_F(WordFileAppend, FiftyGamesCreatingTheFileAtOnceKeepTheListOnce) {
   for (const std::string_view entry : builtin_words()) {
     builtins.emplace_back(entry);
   }
-  ASSERT_TRUE(append_all_at_once(word_path(), 50, builtins));
+  ASSERT_EQ(append_all_at_once(word_path(), 50, builtins), "");
   const std::vector<std::string> entries = read_word_entries(words_on_disk());
   ASSERT_EQ(entries.size(), 251u);
   for (int i = 0; i < 50; ++i) {

@@ -1,37 +1,29 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The SDL machine: starts SDL (refusing to run on an invisible display),
-// owns the window and the speaker, turns SDL's events into the key events
-// and close request of the game, and keeps the real clock.
+// The SDL machine: owns SDL's video, the window and the speaker, turns
+// SDL's events into the key events and close request of the game, and
+// keeps the real clock.
 #include "platform/sdl/sdl_machine.h"
 
 #include <SDL.h>
-#include <fcntl.h>
 #include <poll.h>
-#include <pthread.h>
-#include <sys/prctl.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <csignal>
-#include <cstdlib>
 #include <ctime>
 #include <deque>
 #include <future>
-#include <iterator>
 #include <optional>
-#include <string_view>
 #include <system_error>
 #include <vector>
 
 #include "machine/code_page.h"
-#include "machine/messages.h"
 #include "machine/real_clock.h"
 #include "machine/square_wave.h"
+#include "platform/sdl/close_signals.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/sdl_video.h"
 #include "platform/sdl/trace.h"
+#include "platform/sdl/video_subsystem.h"
 
 namespace pelomir {
 namespace {
@@ -41,6 +33,8 @@ namespace {
 constexpr std::size_t key_queue_size = 64;
 // Wake up at least this often even when nothing happens.
 constexpr std::uint64_t longest_sleep_ms = 1000;
+// How soon a picture waiting for a buffer is tried again.
+constexpr int picture_retry_ms = 5;
 // Asking the display for events costs a round of system calls. A poll
 // this soon after the last look finds nothing new worth that cost...
 constexpr std::uint64_t look_interval_fast_ticks = 1;
@@ -51,11 +45,6 @@ constexpr std::uint64_t pump_interval_fast_ticks = 582;  // about 1 s
 // A sound stream that has not played out when it should have is looked
 // at again after at most 2^10 ms.
 constexpr std::uint64_t max_late_doublings = 10;
-
-// SDL's drivers that show nothing: a game window on them is invisible.
-constexpr std::string_view invisible_video_drivers[] = {"offscreen", "dummy",
-                                                        "evdev"};
-constexpr const char* window_class = "pelomir";
 
 // The speaker's table of band-limited edges takes milliseconds to build;
 // built on a thread of its own while SDL opens the sound device, it is
@@ -73,34 +62,6 @@ std::future<void> build_wave_table() {
   }
 }
 
-bool environment_has(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr && *value != '\0';
-}
-
-// The window's X11 class and its Wayland app id, which desktops match
-// with the menu entry's StartupWMClass, unless the user chose one. SDL
-// reads them when its video starts: SDL 2 from the environment (on
-// Wayland its own variable, else X11's), later versions from the hint.
-void set_window_class() {
-  constexpr const char* variable = "SDL_VIDEO_X11_WMCLASS";
-  constexpr const char* wayland_variable = "SDL_VIDEO_WAYLAND_WMCLASS";
-  const bool user_class =
-      environment_has(variable) || environment_has(wayland_variable);
-#ifdef SDL_HINT_VIDEO_X11_WMCLASS
-  if (!environment_has(variable) &&
-      SDL_GetHint(SDL_HINT_VIDEO_X11_WMCLASS) == nullptr) {
-    SDL_SetHint(SDL_HINT_VIDEO_X11_WMCLASS, window_class);
-  }
-#endif
-  if (!environment_has(variable)) {
-    setenv(variable, window_class, 1);
-  }
-  if (!user_class) {
-    setenv(wayland_variable, window_class, 1);
-  }
-}
-
 std::uint64_t local_day_ns() {
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
@@ -112,160 +73,6 @@ std::uint64_t local_day_ns() {
       static_cast<std::uint64_t>(local.tm_sec);
   return seconds * 1'000'000'000 + static_cast<std::uint64_t>(now.tv_nsec);
 }
-
-// Which display the desktop names, for the message when there is none.
-std::string named_display() {
-  if (environment_has("WAYLAND_DISPLAY")) {
-    return format_message(_("%s is %s"), "WAYLAND_DISPLAY",
-                          std::getenv("WAYLAND_DISPLAY"));
-  }
-  if (environment_has("DISPLAY")) {
-    return format_message(_("%s is %s"), "DISPLAY", std::getenv("DISPLAY"));
-  }
-  return _("neither DISPLAY nor WAYLAND_DISPLAY is set");
-}
-
-// SIGINT, SIGTERM and SIGHUP (a closed terminal, a logout) ask the game
-// to close, as SDL's own handlers would for the first two; ours also write
-// a byte into a pipe that the wait on the display sleeps on too, so a
-// waiting game sees the request at once without asking SDL for events
-// every tenth of a second. A signal the program was started with ignored
-// stays ignored, as with SDL. Once the game has ended on an error and
-// shows its box, there is nothing to close in order: the signals are
-// theirs again and end the program at once (end_at_once).
-volatile std::sig_atomic_t close_signalled = 0;
-int signal_pipe[2] = {-1, -1};
-constexpr int close_signals[] = {SIGINT, SIGTERM, SIGHUP};
-
-// In a process forked from the game (the message box's): ends when the game
-// does, so that a box whose game was ended does not stay on the screen.
-extern "C" void end_with_parent() {
-  const pid_t parent = getppid();
-  if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || getppid() != parent) {
-    _exit(1);
-  }
-}
-
-extern "C" void on_close_signal(int /*signal*/) {
-  const int saved_errno = errno;
-  close_signalled = 1;
-  if (signal_pipe[1] >= 0) {
-    const char byte = 1;
-    [[maybe_unused]] const ssize_t written = write(signal_pipe[1], &byte, 1);
-  }
-  errno = saved_errno;
-}
-
-class CloseSignals {
- public:
-  CloseSignals() {
-    close_signalled = 0;
-    if (pipe2(signal_pipe, O_NONBLOCK | O_CLOEXEC) != 0) {
-      signal_pipe[0] = signal_pipe[1] = -1;
-    }
-    for (std::size_t i = 0; i < std::size(close_signals); ++i) {
-      struct sigaction action {};
-      action.sa_handler = on_close_signal;
-      sigemptyset(&action.sa_mask);
-      action.sa_flags = SA_RESTART;
-      struct sigaction old {};
-      if (sigaction(close_signals[i], nullptr, &old) == 0 &&
-          old.sa_handler == SIG_DFL &&
-          sigaction(close_signals[i], &action, nullptr) == 0) {
-        installed_[i] = true;
-      }
-    }
-  }
-  ~CloseSignals() {
-    for (std::size_t i = 0; i < std::size(close_signals); ++i) {
-      if (installed_[i]) {
-        std::signal(close_signals[i], SIG_DFL);
-      }
-    }
-    for (int& end : signal_pipe) {
-      if (end >= 0) {
-        close(end);
-        end = -1;
-      }
-    }
-  }
-  CloseSignals(const CloseSignals&) = delete;
-  CloseSignals& operator=(const CloseSignals&) = delete;
-
-  int fd() const { return signal_pipe[0]; }
-
-  // The signals handled here end the program at once from now on, and a
-  // process it starts (the message box's) ends with it.
-  void end_at_once() {
-    for (std::size_t i = 0; i < std::size(close_signals); ++i) {
-      if (installed_[i]) {
-        std::signal(close_signals[i], SIG_DFL);
-        installed_[i] = false;
-      }
-    }
-    static const bool forks_marked = [] {
-      return pthread_atfork(nullptr, nullptr, end_with_parent) == 0;
-    }();
-    (void)forks_marked;
-  }
-  // Whether a close was asked for; then empties the pipe. The flag is
-  // set before the byte is written, so no read is needed without it.
-  bool taken() const {
-    if (close_signalled == 0) {
-      return false;
-    }
-    char bytes[16];
-    while (signal_pipe[0] >= 0 &&
-           read(signal_pipe[0], bytes, sizeof bytes) > 0) {
-    }
-    return true;
-  }
-
- private:
-  bool installed_[std::size(close_signals)] = {};
-};
-
-// SDL with its video subsystem, on a display the user can see.
-class VideoSubsystem {
- public:
-  VideoSubsystem() {
-    SDL_SetMainReady();
-    // The machine handles SIGINT and SIGTERM itself (CloseSignals).
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    // How the window's picture reaches the screen is chosen once the
-    // video driver is known (SdlVideo, window_path.h).
-    set_window_class();
-    const bool driver_chosen = environment_has("SDL_VIDEODRIVER");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-      const std::string why = SDL_GetError();
-      SDL_Quit();
-      if (driver_chosen) {
-        throw SdlStartError(
-            format_message(_("cannot open the display: %s"), why.c_str()));
-      }
-      throw SdlStartError(format_message(
-          _("no display to open the window on (%s; %s); start Pelomir on a "
-            "desktop"),
-          named_display().c_str(), why.c_str()));
-    }
-    // Without a display SDL quietly takes a driver that shows nothing; a
-    // game nobody can see would wait for keys forever.
-    const char* driver = SDL_GetCurrentVideoDriver();
-    const std::string_view name = driver != nullptr ? driver : "";
-    if (!driver_chosen && std::find(std::begin(invisible_video_drivers),
-                                    std::end(invisible_video_drivers), name) !=
-                              std::end(invisible_video_drivers)) {
-      SDL_Quit();
-      throw SdlStartError(format_message(
-          _("no display to open the window on (%s; SDL found only its "
-            "invisible \"%s\" video driver); start Pelomir on a desktop"),
-          named_display().c_str(), std::string(name).c_str()));
-    }
-  }
-  ~VideoSubsystem() { SDL_Quit(); }
-  VideoSubsystem(const VideoSubsystem&) = delete;
-  VideoSubsystem& operator=(const VideoSubsystem&) = delete;
-};
 
 }  // namespace
 
@@ -493,6 +300,7 @@ std::uint64_t SdlMachine::now_fast_ticks() {
 
 void SdlMachine::present(const Pixels& pixels) {
   impl_->trace.present(impl_->video.show(pixels));
+  impl_->trace.changed(impl_->video.changed());
   impl_->display_unread = true;
   impl_->presented = true;
   impl_->open_sound();
@@ -522,8 +330,18 @@ void SdlMachine::wait_until(std::uint64_t fast_tick) {
   if (!impl_->early_notes.empty()) {
     impl_->open_sound();
   }
-  const int sleep_ms = impl_->park_sound(static_cast<int>(
+  // A picture that found every buffer with the compositor (a compositor
+  // slow to give them back during an animation) is shown now if one is
+  // free again, else looked for again shortly: at a prompt where nothing
+  // blinks, nothing else would show it.
+  if (impl_->video.picture_waiting()) {
+    impl_->video.redraw();
+  }
+  int sleep_ms = impl_->park_sound(static_cast<int>(
       std::min(ms_covering(fast_tick - now), longest_sleep_ms)));
+  if (impl_->video.picture_waiting()) {
+    sleep_ms = std::min(sleep_ms, picture_retry_ms);
+  }
   const int fd = impl_->video.connection_fd();
   if (fd >= 0) {
     // SDL's own wait asks the X server for events three times over; a

@@ -3,10 +3,10 @@
 // 0-15 into a 640x480 buffer; show() converts what changed with the
 // palette's one conversion straight onto the window's surface, every
 // screen pixel a crisp square of whole window pixels at the largest whole
-// scale that fits, the picture centred with black bars round it, and only
-// those rectangles go on to the display. There is no renderer and no
-// texture: the surface is the one picture in colour, and the palette
-// numbers last shown (to find what changed, and to draw a new surface
+// scale that fits, the picture centred with black bars round it
+// (scaled_picture.h), and only those rectangles go on to the display. There is
+// no renderer and no texture: the surface is the one picture in colour, and the
+// palette numbers last shown (to find what changed, and to draw a new surface
 // after a resize) the other copy of the screen. Converting, scaling and
 // presenting the whole screen for a blinking mark would cost more than
 // everything else a waiting game does.
@@ -14,7 +14,8 @@
 // Which surface that is depends on SDL's video driver (window_path.h):
 // on X11 the framebuffer SDL keeps for the window, shared with the
 // server; on Wayland, where SDL keeps none, buffers of shared memory of
-// our own (wayland_buffers.h), drawn at the window's size in pixels so
+// our own on a surface of our own (wayland_buffers.h), drawn at the
+// window's size in pixels so
 // that on a HiDPI output every screen pixel is still a whole block; on
 // any other driver SDL's accelerated framebuffer, the surface kept in a
 // texture of one of its renderers. A user who wants the surface shown
@@ -25,15 +26,12 @@
 #include <SDL_syswm.h>
 
 #include <algorithm>
-#include <cstddef>
-#include <cstdint>
-#include <cstring>
 #include <string>
 
 #include "machine/changed_area.h"
 #include "machine/messages.h"
-#include "machine/palette.h"
 #include "platform/sdl/sdl_machine.h"
+#include "platform/sdl/window_scale.h"
 
 namespace pelomir {
 namespace {
@@ -42,7 +40,6 @@ const char* const window_title = "Pelomir";
 // Changes this many unchanged columns apart go on as separate areas: less
 // than this, and the extra copy costs more than the columns it saves.
 constexpr int split_gap_columns = 32;
-constexpr ScreenArea whole_screen{0, 0, screen_width - 1, screen_height - 1};
 
 [[noreturn]] void fail(const std::string& what) {
   throw SdlStartError(what + ": " + SDL_GetError());
@@ -69,17 +66,39 @@ constexpr bool wayland_buffers_built = true;
 constexpr bool wayland_buffers_built = false;
 #endif
 
-// The largest whole multiple of 640x480 that fits the desktop's usable
-// area. It is known before the window exists, so the window opens at its
-// size, in its place, shown: no hidden window resized and moved first.
-// (The frame is not known before a window is mapped; it is left out.)
-int start_scale() {
+// The first window's size, known before the window exists, so that it
+// opens at its size, in its place, shown: no hidden window resized and
+// moved first. The frame the desktop gives it is not known before it is
+// shown (and never on Wayland); a usual one is assumed (window_scale.h).
+// The window's pixels for each desktop unit are known only once it
+// exists (hidden), from its size in both.
+FirstWindow start_window(const WindowFrame& frame, double pixels_per_unit) {
   SDL_Rect usable{};
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) {
-    return 1;
+    return FirstWindow{screen_width, screen_height, 1};
   }
-  return std::max(1,
-                  std::min(usable.w / screen_width, usable.h / screen_height));
+  return first_window(usable.w, usable.h, frame, pixels_per_unit);
+}
+
+double pixels_per_unit(SDL_Window* window) {
+  int width = 0;
+  int pixel_width = 0;
+  SDL_GetWindowSize(window, &width, nullptr);
+  SDL_GetWindowSizeInPixels(window, &pixel_width, nullptr);
+  return width > 0 && pixel_width > 0 ? static_cast<double>(pixel_width) / width
+                                      : 1.0;
+}
+
+// The frame the desktop gave the shown window, none while it is unknown.
+std::optional<WindowFrame> shown_frame(SDL_Window* window) {
+  WindowFrame frame;
+  if (SDL_GetWindowBordersSize(window, &frame.top, &frame.left, &frame.bottom,
+                               &frame.right) != 0 ||
+      (frame.top == 0 && frame.left == 0 && frame.bottom == 0 &&
+       frame.right == 0)) {
+    return std::nullopt;
+  }
+  return frame;
 }
 
 // Xlib's display of the window, or null when it is not on X11.
@@ -95,58 +114,6 @@ void* x11_display(SDL_Window* window) {
   (void)window;
 #endif
   return nullptr;
-}
-
-// Whether the palette's 0xAARRGGBB values can be written into `surface`
-// as they are, the picture scaled by `scale` whole inside it with its top
-// left at (origin_x, origin_y).
-bool takes_argb(const SDL_Surface& surface, int scale, int origin_x,
-                int origin_y) {
-  const Uint32 format = surface.format->format;
-  return !SDL_MUSTLOCK(&surface) &&
-         (format == SDL_PIXELFORMAT_RGB888 ||
-          format == SDL_PIXELFORMAT_ARGB8888) &&
-         surface.pitch % 4 == 0 && origin_x >= 0 && origin_y >= 0 &&
-         origin_x + screen_width * scale <= surface.w &&
-         origin_y + screen_height * scale <= surface.h;
-}
-
-// Converts row `y` of `area` into the surface scaled by `scale`, with the
-// picture's top left at (origin_x, origin_y). The conversion writes a
-// whole screen's layout (pixel (x, y) at out[y * 640 + x]); it is handed
-// the place on the surface where this row's pixels are to lie, at the end
-// of the row's scaled span, and the row is then spread out in place from
-// the front: each pixel is read before the spreading reaches it. The
-// picture lies wholly inside the surface, whose rows are at least 640
-// pixels wide, so that place minus y * 640 + left is inside it too.
-void scale_row(SDL_Surface& surface, int scale, int origin_x, int origin_y,
-               const Pixels& pixels, const ScreenArea& area, int y) {
-  const int width = area.right - area.left + 1;
-  auto* const start = reinterpret_cast<std::uint32_t*>(
-      static_cast<std::uint8_t*>(surface.pixels) +
-      static_cast<std::size_t>(origin_y + y * scale) *
-          static_cast<std::size_t>(surface.pitch) +
-      static_cast<std::size_t>(origin_x + area.left * scale) *
-          sizeof(std::uint32_t));
-  std::uint32_t* const converted =
-      start + static_cast<std::size_t>((scale - 1) * width);
-  indexed_to_argb(pixels, area.left, y, area.right, y,
-                  converted - (static_cast<std::size_t>(y) * screen_width +
-                               static_cast<std::size_t>(area.left)));
-  if (scale > 1) {
-    for (int x = 0; x < width; ++x) {
-      const std::uint32_t colour = converted[x];
-      std::fill_n(start + static_cast<std::size_t>(x * scale), scale, colour);
-    }
-  }
-  const std::size_t line_bytes =
-      static_cast<std::size_t>(width * scale) * sizeof(std::uint32_t);
-  for (int k = 1; k < scale; ++k) {
-    std::memcpy(reinterpret_cast<std::uint8_t*>(start) +
-                    static_cast<std::size_t>(k) *
-                        static_cast<std::size_t>(surface.pitch),
-                start, line_bytes);
-  }
 }
 
 }  // namespace
@@ -169,7 +136,7 @@ SdlVideo::~SdlVideo() {
 // does not do.
 void SdlVideo::open(bool fullscreen) {
   choose_path();
-  const int scale = start_scale();
+  const FirstWindow first = start_window(assumed_frame, 1.0);
   // Where a window has a size in pixels of its own (a HiDPI output on
   // Wayland) the picture is drawn at that size; the window's own surface
   // on X11 is always in pixels.
@@ -180,13 +147,35 @@ void SdlVideo::open(bool fullscreen) {
   // Made at its size and place, shown once its smallest size is set: set
   // on a shown window, SDL moves, resizes and raises it once more.
   window_ = SDL_CreateWindow(window_title, SDL_WINDOWPOS_CENTERED,
-                             SDL_WINDOWPOS_CENTERED, screen_width * scale,
-                             screen_height * scale, flags);
+                             SDL_WINDOWPOS_CENTERED, first.width, first.height,
+                             flags);
   if (window_ == nullptr) {
     fail(_("cannot open the window"));
   }
   SDL_SetWindowMinimumSize(window_, screen_width, screen_height);
+  // On an output of a fractional scale (1.5: three pixels for two units)
+  // the window is sized, still hidden, so that its pixels hold the
+  // picture at a whole scale.
+  const double ratio = pixels_per_unit(window_);
+  FirstWindow sized = first;
+  if (ratio != 1.0) {
+    sized = start_window(assumed_frame, ratio);
+    if (sized.width != first.width || sized.height != first.height) {
+      SDL_SetWindowSize(window_, sized.width, sized.height);
+    }
+  }
   SDL_ShowWindow(window_);
+  // A desktop whose frame does not leave the assumed room gets the
+  // window at the size its own frame leaves room for.
+  if (const std::optional<WindowFrame> frame = shown_frame(window_)) {
+    const FirstWindow framed = start_window(*frame, ratio);
+    if ((framed.width != sized.width || framed.height != sized.height) &&
+        !fullscreen) {
+      SDL_SetWindowSize(window_, framed.width, framed.height);
+      SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED,
+                            SDL_WINDOWPOS_CENTERED);
+    }
+  }
   x11_display_ = x11_display(window_);
 #if defined(SDL_VIDEO_DRIVER_X11)
   if (x11_display_ != nullptr) {
@@ -201,6 +190,7 @@ void SdlVideo::open(bool fullscreen) {
   const std::string driver = current_video_driver();
   if (choice_.path == WindowPath::wayland_buffers) {
     wayland_ = WaylandBuffers::open(window_);
+    committed_.reset();
     if (wayland_ != nullptr) {
       // Black until the game's first picture, as below.
       present_buffer();
@@ -228,7 +218,7 @@ void SdlVideo::open(bool fullscreen) {
   }
   // Black until the game's first picture, which (the screen just opened)
   // is black too and so costs nothing more.
-  draw_whole(surface);
+  picture_.draw_whole(surface, shown_, black_);
   SDL_UpdateWindowSurface(window_);
 }
 
@@ -260,10 +250,6 @@ bool SdlVideo::display_events_queued() const {
 
 void SdlVideo::release() {
   wayland_.reset();  // before the window whose surface shows them
-  if (picture_ != nullptr) {
-    SDL_FreeSurface(picture_);
-    picture_ = nullptr;
-  }
   if (window_ != nullptr) {
     SDL_DestroyWindow(window_);  // and its surface with it
     window_ = nullptr;
@@ -275,65 +261,16 @@ SdlVideo::WindowSurface SdlVideo::surface() {
   if (surface == nullptr) {
     return {};
   }
-  if (surface != drawn_on_ || surface->w != drawn_width_ ||
-      surface->h != drawn_height_) {
-    draw_whole(surface);
+  if (picture_.needs_whole(surface)) {
+    picture_.draw_whole(surface, shown_, black_);
     return {surface, true};
   }
   return {surface, false};
 }
 
-void SdlVideo::draw_whole(SDL_Surface* surface) {
-  const int scale = std::max(
-      1, std::min(surface->w / screen_width, surface->h / screen_height));
-  placement_ = Placement{scale, (surface->w - screen_width * scale) / 2,
-                         (surface->h - screen_height * scale) / 2};
-  SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-  drawn_on_ = surface;
-  drawn_width_ = surface->w;
-  drawn_height_ = surface->h;
-  if (!black_) {
-    draw_areas(surface, {whole_screen});
-  }
-}
-
-void SdlVideo::draw_areas(SDL_Surface* surface,
-                          const std::vector<ScreenArea>& areas) {
-  const Placement& at = placement_;
-  if (takes_argb(*surface, at.scale, at.origin_x, at.origin_y)) {
-    for (const ScreenArea& area : areas) {
-      for (int y = area.top; y <= area.bottom; ++y) {
-        scale_row(*surface, at.scale, at.origin_x, at.origin_y, shown_, area,
-                  y);
-      }
-    }
-    return;
-  }
-  // Any other surface: SDL converts and scales from the picture in colour.
-  if (picture_ == nullptr) {
-    picture_ = SDL_CreateRGBSurfaceWithFormat(0, screen_width, screen_height,
-                                              32, SDL_PIXELFORMAT_ARGB8888);
-    if (picture_ == nullptr ||
-        picture_->pitch != screen_width * static_cast<int>(sizeof(Uint32))) {
-      return;  // nothing to draw with; the window stays as it was
-    }
-    SDL_SetSurfaceBlendMode(picture_, SDL_BLENDMODE_NONE);
-  }
-  auto* const argb = static_cast<std::uint32_t*>(picture_->pixels);
-  for (const ScreenArea& area : areas) {
-    indexed_to_argb(shown_, area.left, area.top, area.right, area.bottom, argb);
-    SDL_Rect from{area.left, area.top, area.right - area.left + 1,
-                  area.bottom - area.top + 1};
-    SDL_Rect to{at.origin_x + area.left * at.scale,
-                at.origin_y + area.top * at.scale, from.w * at.scale,
-                from.h * at.scale};
-    SDL_BlitScaled(picture_, &from, surface, &to);
-  }
-}
-
 std::optional<ScreenArea> SdlVideo::show(const Pixels& pixels) {
-  const std::vector<ScreenArea> areas =
-      changed_areas(shown_, pixels, split_gap_columns);
+  changed_ = changed_areas(shown_, pixels, split_gap_columns);
+  const std::vector<ScreenArea>& areas = changed_;
   if (areas.empty()) {
     if (buffer_behind_) {
       present_buffer();
@@ -366,7 +303,7 @@ std::optional<ScreenArea> SdlVideo::show(const Pixels& pixels) {
     SDL_UpdateWindowSurface(window_);
     return bounds;
   }
-  draw_areas(target.surface, areas);
+  picture_.draw_areas(target.surface, shown_, areas);
   present_areas(areas);
   return bounds;
 }
@@ -375,7 +312,7 @@ std::optional<ScreenArea> SdlVideo::show(const Pixels& pixels) {
 // rectangles need to go to the display: a blink then moves a few hundred
 // bytes instead of the whole window.
 void SdlVideo::present_areas(const std::vector<ScreenArea>& areas) {
-  const std::vector<SDL_Rect> rects = window_rects(areas);
+  const std::vector<SDL_Rect> rects = picture_.surface_rects(areas);
   // A surface made invalid by a resize not yet taken in refuses; the
   // picture then goes whole onto the new one.
   if (!rects.empty() &&
@@ -383,25 +320,6 @@ void SdlVideo::present_areas(const std::vector<ScreenArea>& areas) {
                                    static_cast<int>(rects.size())) != 0) {
     redraw();
   }
-}
-
-std::vector<SDL_Rect> SdlVideo::window_rects(
-    const std::vector<ScreenArea>& areas) const {
-  const Placement& at = placement_;
-  std::vector<SDL_Rect> rects;
-  rects.reserve(areas.size());
-  for (const ScreenArea& area : areas) {
-    const int left = std::max(0, at.origin_x + area.left * at.scale);
-    const int top = std::max(0, at.origin_y + area.top * at.scale);
-    const int right =
-        std::min(drawn_width_, at.origin_x + (area.right + 1) * at.scale);
-    const int bottom =
-        std::min(drawn_height_, at.origin_y + (area.bottom + 1) * at.scale);
-    if (right > left && bottom > top) {
-      rects.push_back(SDL_Rect{left, top, right - left, bottom - top});
-    }
-  }
-  return rects;
 }
 
 // A free buffer holds an older picture (or none): what differs from the
@@ -419,21 +337,37 @@ void SdlVideo::present_buffer() {
   }
   buffer_behind_ = false;
   std::vector<SDL_Rect> damage;
-  if (!buffer->held || drawn_width_ != width || drawn_height_ != height) {
-    draw_whole(buffer->surface);
+  if (!buffer->held || !committed_ || picture_.width() != width ||
+      picture_.height() != height) {
+    picture_.draw_whole(buffer->surface, shown_, black_);
     damage.push_back(SDL_Rect{0, 0, width, height});
   } else {
+    // Drawn: what the buffer lacks. Damaged: that, and what differs from
+    // the picture the compositor shows now (from another buffer).
     const std::vector<ScreenArea> areas =
         changed_areas(*buffer->held, shown_, split_gap_columns);
-    if (areas.empty() && wayland_->shown_width() == width &&
+    std::vector<ScreenArea> differs =
+        changed_areas(*committed_, shown_, split_gap_columns);
+    if (areas.empty() && differs.empty() && wayland_->shown_width() == width &&
         wayland_->shown_height() == height) {
       return;  // the picture it holds is the one on the screen
     }
-    draw_areas(buffer->surface, areas);
-    damage = window_rects(areas);
+    picture_.draw_areas(buffer->surface, shown_, areas);
+    damage = picture_.surface_rects(areas);
+    for (const SDL_Rect& rect : picture_.surface_rects(differs)) {
+      damage.push_back(rect);
+    }
   }
   buffer->held = shown_;
-  wayland_->commit(buffer, damage);
+  committed_ = shown_;
+  int window_width = 0;
+  int window_height = 0;
+  SDL_GetWindowSize(window_, &window_width, &window_height);
+  const int scale = window_width > 0 && width % window_width == 0 &&
+                            height == width / window_width * window_height
+                        ? width / window_width
+                        : 0;
+  wayland_->commit(buffer, damage, scale);
 }
 
 void SdlVideo::redraw() {

@@ -11,6 +11,7 @@
 
 #include "machine/changed_area.h"
 #include "machine/machine.h"
+#include "platform/sdl/scaled_picture.h"
 #include "platform/sdl/wayland_buffers.h"
 #include "platform/sdl/window_path.h"
 
@@ -29,8 +30,15 @@ class SdlVideo {
   // Returns the bounds of what was sent on, none when the picture was
   // already shown.
   std::optional<ScreenArea> show(const Pixels& pixels);
-  // Shows the last picture again (after an expose, a resize, a switch).
+  // The areas the last show() found changed (none when it was the same).
+  const std::vector<ScreenArea>& changed() const { return changed_; }
+  // Shows the last picture again (after an expose, a resize, a switch),
+  // or the one still waiting for a buffer.
   void redraw();
+  // Whether a picture waits for a buffer the compositor has not given back
+  // yet (Wayland): redraw() shows it once one is free. Its release wakes
+  // no wait, so a waiting game looks again soon.
+  bool picture_waiting() const { return buffer_behind_; }
   void toggle_fullscreen();
   SDL_Window* window() const { return window_; }
   // The way the picture takes to the screen (window_path.h).
@@ -44,14 +52,6 @@ class SdlVideo {
   bool display_events_queued() const;
 
  private:
-  // Where the picture lies on the window's surface: every screen pixel a
-  // square of `scale` surface pixels, the picture centred.
-  struct Placement {
-    int scale = 1;
-    int origin_x = 0;
-    int origin_y = 0;
-  };
-
   struct WindowSurface {
     SDL_Surface* surface = nullptr;  // none when SDL has none to give
     bool drawn_whole = false;        // a new one, drawn whole just now
@@ -65,33 +65,25 @@ class SdlVideo {
   // The window's surface, drawn whole afresh when SDL has made a new one
   // (after a resize).
   WindowSurface surface();
-  void draw_whole(SDL_Surface* surface);
-  void draw_areas(SDL_Surface* surface, const std::vector<ScreenArea>& areas);
   // Sends the window pixels of `areas` to the display.
   void present_areas(const std::vector<ScreenArea>& areas);
-  // The window pixels of `areas` on the surface drawn on last.
-  std::vector<SDL_Rect> window_rects(
-      const std::vector<ScreenArea>& areas) const;
   // On Wayland: brings a free buffer up to the picture and shows it.
   void present_buffer();
 
   SDL_Window* window_ = nullptr;
-  Pixels shown_{};  // the picture on the window: black (0) at first
-  // The surface the picture was last drawn on whole, and its size.
-  SDL_Surface* drawn_on_ = nullptr;
-  int drawn_width_ = 0;
-  int drawn_height_ = 0;
-  Placement placement_;
-  bool black_ = true;  // nothing but black shown yet
-  // Only for a surface the picture cannot be scaled into directly (not
-  // 32-bit 0xXXRRGGBB, or smaller than the screen): the picture in 32-bit
-  // colour, which SDL scales and converts onto the window's surface.
-  SDL_Surface* picture_ = nullptr;
+  Pixels shown_{};         // the picture on the window: black (0) at first
+  ScaledPicture picture_;  // how it lies on the surface drawn on last
+  bool black_ = true;      // nothing but black shown yet
   int connection_fd_ = -1;
   void* x11_display_ = nullptr;  // Xlib's Display, when on X11
   WindowChoice choice_;
   std::unique_ptr<WaylandBuffers> wayland_;  // on that path only
   bool buffer_behind_ = false;  // a picture no free buffer took yet
+  // On Wayland: the picture of the buffer committed last, which the
+  // compositor shows (none before the first). A free buffer may hold an
+  // older one, so a commit damages what differs from both.
+  std::optional<Pixels> committed_;
+  std::vector<ScreenArea> changed_;
 };
 
 }  // namespace pelomir

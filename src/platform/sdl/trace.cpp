@@ -73,6 +73,19 @@ void Trace::present(const std::optional<ScreenArea>& sent) {
   write_line(line);
 }
 
+void Trace::changed(const std::vector<ScreenArea>& areas) {
+  if (!on() || areas.empty()) {
+    return;
+  }
+  std::string line = stamped("changed");
+  for (const ScreenArea& area : areas) {
+    line += ' ' + std::to_string(area.left) + ' ' + std::to_string(area.top) +
+            ' ' + std::to_string(area.right) + ' ' +
+            std::to_string(area.bottom);
+  }
+  write_line(line);
+}
+
 void Trace::key(const KeyEvent& event) {
   if (on()) {
     write_line(stamped("key") + ' ' + std::to_string(event.code) + ' ' +

@@ -1,14 +1,16 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // A timing trace of the window machine for the speed measurements in
-// bench/: when PELOMIR_TRACE names a file, one line is appended there for
-// the start, for every picture presented, every key received and every
-// note queued, each stamped with CLOCK_MONOTONIC in nanoseconds. Without
+// bench/ and the window tests: when PELOMIR_TRACE names a file, one line
+// is appended there for the start, for every picture presented (and the
+// areas it changed), every key received and every note queued, each
+// stamped with CLOCK_MONOTONIC in nanoseconds. Without
 // the variable no file is opened and every call returns at once.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "machine/changed_area.h"
 #include "machine/machine.h"
@@ -31,6 +33,9 @@ class Trace {
   // "present NS LEFT TOP RIGHT BOTTOM", or "present NS same" when the
   // picture equals the one shown.
   void present(const std::optional<ScreenArea>& sent);
+  // "changed NS LEFT TOP RIGHT BOTTOM ..." after a present that sent
+  // something: each area that differed from the picture before.
+  void changed(const std::vector<ScreenArea>& areas);
   // "key NS CODE SCAN PRESS_ONLY".
   void key(const KeyEvent& event);
   // "note NS NOW START DIVISOR TONE GAP": a note queued at the clock's

@@ -3,7 +3,10 @@
 // bottom, the picture, and the on-screen keyboard below the picture or
 // beside it, whichever leaves the picture larger, all inside the safe
 // area of a notched screen. The page measures, this decides, the page
-// places (app/web/layout.js).
+// places (app/web/layout.js). Before the module has come, app/web/page.css
+// works out the same keyboard's place from these measures for the first
+// paint: a change here is one there (the audit test's first paints hold
+// the two together).
 #pragma once
 
 #include "platform/web/canvas_fit.h"

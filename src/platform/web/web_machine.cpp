@@ -48,8 +48,9 @@ EM_JS(void, web_put_area, (const std::uint8_t* rgba, int left, int top,
 });
 EM_ASYNC_JS(void, web_sleep, (double ms), { await Page.sleep(ms); });
 EM_JS(double, web_audio_now, (), { return Page.audioNow(); });
-EM_JS(void, web_log_note, (double start, int divisor, double tone, double gap), {
-  Page.logNote(start, divisor, tone, gap);
+EM_JS(void, web_log_note,
+      (double start, int divisor, double tone, double gap, double queued), {
+  Page.logNote(start, divisor, tone, gap, queued);
 });
 EM_JS(void, web_play_tone, (double start, double stop, double frequency), {
   Page.playTone(start, stop, frequency);
@@ -207,16 +208,20 @@ void WebMachine::wait_until(std::uint64_t fast_tick) {
 }
 
 void WebMachine::play_note(const Note& note) {
+  // When the game handed it over, too: a note handed over after the one
+  // before it had ended starts afresh on the next clock tick.
+  const std::uint64_t now = now_fast_ticks();
   web_log_note(
       static_cast<double>(note.start_fast_tick - game_start_fast_tick_),
       note.divisor, static_cast<double>(note.tone_fast_ticks),
-      static_cast<double>(note.gap_fast_ticks));
+      static_cast<double>(note.gap_fast_ticks),
+      static_cast<double>(now) - static_cast<double>(game_start_fast_tick_));
   const double audio_now = web_audio_now();
   if (audio_now < 0.0) {
     return;  // no sound in this browser
   }
   if (const std::optional<ScheduledTone> tone =
-          schedule_.add(note, now_fast_ticks(), audio_now)) {
+          schedule_.add(note, now, audio_now)) {
     web_play_tone(tone->start_seconds, tone->stop_seconds, tone->frequency_hz);
   }
 }

@@ -8,12 +8,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "machine/machine.h"
 #include "machine/square_wave.h"
+#include "replay/replay_script.h"
 #include "replay/screenshot.h"
 #include "support/files.h"
 
@@ -230,6 +234,41 @@ TEST_F(ReplayTest, ScriptPastTheEndIsTakenOrNamed) {
       const std::optional<Pixels> pixels = read_screen_png(shot.string());
       ASSERT_TRUE(pixels.has_value()) << shot;
       EXPECT_TRUE(*pixels == result.screen) << shot;
+    }
+  }
+}
+
+// A wait that begins on the very fast tick the game ends was played (the
+// game ended as it began); one that begins a tick later was not.
+TEST_F(ReplayTest, WaitBegunAsTheGameEndsWasPlayed) {
+  write_bytes(dir / "BESEDE.TXT", "KRT\r\n");
+  // Where Esc in the first round ends the game, after the key at 1 s.
+  const ReplayResult probe = replay("wait 1\nkey Esc\nwait 1\n");
+  ASSERT_EQ(probe.exit_status, 0);
+  const double seconds =
+      nlohmann::json::parse(probe.report)["seconds"].get<double>();
+  const auto end =
+      static_cast<std::uint64_t>(std::llround(seconds * fast_ticks_per_second));
+  const std::uint64_t key = wait_fast_ticks_of(1);
+  ASSERT_GT(end, key);
+  for (const std::uint64_t after : {end - key, end - key + 1}) {
+    SCOPED_TRACE(after);
+    const double pause = static_cast<double>(after) / fast_ticks_per_second;
+    ASSERT_EQ(wait_fast_ticks_of(pause), after);
+    char line[64];
+    std::snprintf(line, sizeof line, "wait %.9f\n", pause);
+    const ReplayResult result =
+        replay(std::string("wait 1\nkey Esc\n") + line + "wait 1\n");
+    EXPECT_EQ(result.exit_status, 0);
+    const nlohmann::json report = nlohmann::json::parse(result.report);
+    if (after == end - key) {
+      EXPECT_EQ(result.message, "");
+      EXPECT_FALSE(report.contains("unplayed_from_line"));
+    } else {
+      EXPECT_EQ(result.message,
+                "line 4: the game ended at line 2; the rest of the script "
+                "was not played\n");
+      EXPECT_EQ(report["unplayed_from_line"], 4);
     }
   }
 }

@@ -80,6 +80,11 @@ void expect_sound(const PageRoom& r, const PageLayout& layout) {
       << what;
 }
 
+double keyboard_height_for_test(double key_height) {
+  return keyboard_rows * key_height + (keyboard_rows - 1) * key_gap +
+         2 * keyboard_padding;
+}
+
 struct ScreenCase {
   std::string what;
   PageRoom room;
@@ -134,6 +139,64 @@ TEST(PageLayout, ScreensOfEverySize) {
     EXPECT_NEAR(layout.canvas.width, c.canvas_width, 1e-6) << c.what;
     EXPECT_EQ(layout.fit.crisp, c.crisp) << c.what;
     EXPECT_EQ(layout.fit.smooth, c.smooth) << c.what;
+  }
+}
+
+// A wide page too low for a finger's keys beside the picture (a desktop
+// window dragged flat, a phone's browser with its own bars): the keys
+// stay below, across the stage's bottom, and share its height with the
+// picture half and half. As soon as the stage holds a finger's keys, they
+// go beside, where the picture is larger.
+TEST(PageLayout, WideButLowStageKeepsTheKeysBelow) {
+  const double least_keys = keyboard_height_for_test(least_key_height);
+  ASSERT_DOUBLE_EQ(least_keys, 191.0);
+  struct LowCase {
+    double width;
+    double stage_height;
+    bool beside;
+  };
+  const std::vector<LowCase> cases = {
+      {800, 120, false},        {1280, 156, false},
+      {1920, 190, false},       {3840, 100, false},
+      {1280, least_keys, true}, {1920, least_keys + 1, true},
+  };
+  for (const LowCase& c : cases) {
+    const PageRoom r = room(c.width, c.stage_height + bar, 1, true);
+    const PageLayout layout = lay_out_page(r);
+    const std::string what = describe(r);
+    ASSERT_DOUBLE_EQ(layout.stage.height, c.stage_height) << what;
+    EXPECT_EQ(layout.keyboard_beside, c.beside) << what;
+    EXPECT_TRUE(inside(layout.keyboard, layout.stage)) << what;
+    EXPECT_TRUE(inside(layout.canvas, layout.picture)) << what;
+    EXPECT_FALSE(overlap(layout.keyboard, layout.picture)) << what;
+    EXPECT_FALSE(overlap(layout.stage, layout.bar)) << what;
+    // The keys at the stage's bottom either way.
+    EXPECT_DOUBLE_EQ(layout.keyboard.top + layout.keyboard.height,
+                     layout.stage.top + layout.stage.height)
+        << what;
+    if (c.beside) {
+      EXPECT_DOUBLE_EQ(layout.picture.height, c.stage_height) << what;
+      EXPECT_DOUBLE_EQ(layout.keyboard.left + layout.keyboard.width,
+                       layout.stage.width)
+          << what;
+      EXPECT_GE(layout.key_height, least_key_height) << what;
+      continue;
+    }
+    EXPECT_DOUBLE_EQ(layout.keyboard.height, c.stage_height / 2) << what;
+    EXPECT_DOUBLE_EQ(layout.picture.top, layout.stage.top) << what;
+    EXPECT_DOUBLE_EQ(layout.picture.height, c.stage_height / 2) << what;
+    EXPECT_DOUBLE_EQ(layout.picture.width, c.width) << what;
+    EXPECT_DOUBLE_EQ(layout.canvas.height, c.stage_height / 2) << what;
+    // Across the stage at the widest keys' width, centred.
+    const double widest =
+        11 * most_key_width + 10 * key_gap + 2 * keyboard_padding;
+    EXPECT_DOUBLE_EQ(layout.keyboard.width, std::min(c.width, widest)) << what;
+    EXPECT_DOUBLE_EQ(layout.keyboard.left,
+                     (c.width - layout.keyboard.width) / 2)
+        << what;
+    EXPECT_NEAR(layout.key_height * 4 + 3 * key_gap + 2 * keyboard_padding,
+                layout.keyboard.height, 1e-9)
+        << what;
   }
 }
 
