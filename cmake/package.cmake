@@ -28,7 +28,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # recommends and minimal installs leave out.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
     "libspeechd2, libdecor-0-plugin-1-cairo | libdecor-0-plugin-1")
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "speech-dispatcher")
+# KDE's Slovene word lists for pelomir --words.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "speech-dispatcher, kdeedu-kvtml-data")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
 "Guess the hidden Slovene word or phrase letter by letter before the little
 man walks to the gallows; during the first letters the vowels are not

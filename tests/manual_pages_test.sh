@@ -52,7 +52,8 @@ check_order "$data/sl/pelomir-replay.6" IME SINOPSIS OPIS IZBIRE SKRIPT \
 
 for game_page in pelomir.6 sl/pelomir.6; do
   game="$(groff -man -Tutf8 -P-cbou "$data/$game_page" 2>/dev/null)"
-  for option in --dir --user-words --fullscreen --volume --word --help \
+  for option in --dir --user-words --fullscreen --volume --word --words \
+      --lists --help \
       --version; do
     grep -q -- "$option" <<<"$game" || fail "$game_page does not name $option"
   done
@@ -72,7 +73,8 @@ grep -Eq '201 +vnosa' <<<"$(groff -man -Tutf8 -P-cbou "$data/sl/pelomir.6")" ||
   fail "sl/pelomir.6 does not give 201 entries"
 for replay_page in pelomir-replay.6 sl/pelomir-replay.6; do
   replay="$(groff -man -Tutf8 -P-cbou "$data/$replay_page" 2>/dev/null)"
-  for word in --dir --user-words --ticks --wav --fullscreen --word --help \
+  for word in --dir --user-words --ticks --wav --fullscreen --word --words \
+      --lists --help \
       --version wait key type shot ended unplayed_from_line error seconds \
       rounds_played words_guessed word_count mistakes rounds tones; do
     grep -q -- "$word" <<<"$replay" || fail "$replay_page does not name $word"

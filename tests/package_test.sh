@@ -27,9 +27,9 @@ info="$(dpkg-deb -I "$deb")"
 echo "$info"
 for field in 'Package: pelomir' "Version: $version" 'Section: games' \
     'Maintainer: .+ <.+@.+>' 'Depends: .*libsdl2-2\.0-0.*' \
-    'Depends: .*libpng16-16.*' \
+    'Depends: .*libpng16-16.*' 'Depends: .*libxml2.*' \
     'Recommends: libspeechd2, libdecor-0-plugin-1-cairo \| libdecor-0-plugin-1' \
-    'Suggests: speech-dispatcher' 'Description: .+'; do
+    'Suggests: speech-dispatcher, kdeedu-kvtml-data' 'Description: .+'; do
   grep -Eq "^ $field\$" <<<"$info" || fail "control lacks '$field'"
 done
 

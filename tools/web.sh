@@ -13,10 +13,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 # What the page needs to build: CMake and a native compiler for the font
 # embedder and the icon drawer (with zlib and libpng), the console font,
-# and Debian's Emscripten.
+# Debian's Emscripten, and the QR code library the page serves.
 source tools/install_missing.sh
 install_missing build-essential cmake pkg-config zlib1g-dev libpng-dev \
-  console-data emscripten
+  console-data emscripten node-qrcode-generator
 build_dir="${BUILD_DIR:-build-web}"
 werror=OFF
 if [ "${CI:-}" = "true" ]; then werror=ON; fi

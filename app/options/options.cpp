@@ -27,6 +27,8 @@ enum class Name {
   fullscreen,
   volume,
   word,
+  words,
+  lists,
   speak,
   ticks,
   wav
@@ -49,6 +51,8 @@ constexpr OptionSpec option_specs[] = {
     {"--fullscreen", Name::fullscreen, false, true, true},
     {"--volume", Name::volume, true, true, false},
     {"--word", Name::word, true, true, true},
+    {"--words", Name::words, true, true, true},
+    {"--lists", Name::lists, false, true, true},
     {"--speak", Name::speak, false, true, false},
     {"--ticks", Name::ticks, true, false, true},
     {"--wav", Name::wav, true, false, true},
@@ -183,6 +187,15 @@ std::string apply(const OptionSpec& spec, const std::string& value,
       line.first_word = given.word;
       return word_refusal(given);
     }
+    case Name::words:
+      if (value.empty()) {
+        return format_message(_("%s needs a value"), "--words");
+      }
+      line.words = value;
+      return "";
+    case Name::lists:
+      line.action = CommandLine::Action::lists;
+      return "";
     case Name::speak:
       line.speak = true;
       return "";
@@ -271,14 +284,15 @@ std::string usage_text(Program program) {
     return _(
         "usage: pelomir [--dir DIR | --user-words] [--fullscreen] "
         "[--volume N]\n"
-        "               [--word WORD] [--speak]\n"
-        "       pelomir --help | --version\n");
+        "               [--word WORD] [--words LIST] [--speak]\n"
+        "       pelomir --lists | --help | --version\n");
   }
   return _(
       "usage: pelomir-replay [--dir DIR | --user-words] [--ticks N] "
       "[--wav FILE]\n"
-      "                      [--fullscreen] [--word WORD] SCRIPT\n"
-      "       pelomir-replay --help | --version\n");
+      "                      [--fullscreen] [--word WORD] [--words LIST] "
+      "SCRIPT\n"
+      "       pelomir-replay --lists | --help | --version\n");
 }
 
 std::string help_text(Program program) {
@@ -294,6 +308,14 @@ std::string help_text(Program program) {
         "                to the word file: 3 to 39 characters in all,\n"
         "                letters (\u010C \u0160 \u017D too) and blanks, "
         "blanks counted\n");
+  const char* const list_options =
+      _("  --words LIST  play LIST instead of the word file, which is then\n"
+        "                neither read nor written (own words are played, not\n"
+        "                kept): a word file in any of its encodings, a KDE\n"
+        "                .kvtml list, an installed KDE list by its name or\n"
+        "                title, or a class's #seznam= link or its code\n"
+        "  --lists       show the installed KDE lists with their titles and\n"
+        "                sizes, and end\n");
   const char* const end_options =
       _("  --help        show this help and end\n"
         "  --version     show the version and end\n");
@@ -301,6 +323,7 @@ std::string help_text(Program program) {
   if (program == Program::game) {
     text += _("The word game Pelomir in its window.\n");
     text += words_options;
+    text += list_options;
     text +=
         _("  --fullscreen  start full screen (Alt+Enter switches)\n"
           "  --volume N    loudness from 0 to 100 (default 100); 0 opens no\n"
@@ -317,6 +340,7 @@ std::string help_text(Program program) {
   }
   text += _("The game on a simulated machine, driven by a key script.\n");
   text += words_options;
+  text += list_options;
   text +=
       _("  --ticks N     the clock's tick count since midnight at the start,\n"
         "                0 to 1573039 (default 0)\n"

@@ -14,7 +14,7 @@ namespace pelomir {
 enum class Program { game, replay };
 
 struct CommandLine {
-  enum class Action { run, help, version, refuse };
+  enum class Action { run, help, version, lists, refuse };
   Action action = Action::run;
   std::string error;        // why the arguments were refused
   std::string dir;          // --dir: "" when not given
@@ -22,6 +22,9 @@ struct CommandLine {
   bool fullscreen = false;  // --fullscreen
   // --word: the first round's hidden word, checked and in the letter code.
   std::optional<std::string> first_word;
+  // --words: the list to play instead of the word file, as given (a file,
+  // an installed list's name, a class's link); "" when not given.
+  std::string words;
   // The game only.
   int volume_percent = 100;  // --volume: 0 to 100, 100 today's loudness
   bool speak = false;        // --speak: say the rounds through speech

@@ -17,6 +17,7 @@
 #include "options/message_catalogue.h"
 #include "options/options.h"
 #include "options/word_directory.h"
+#include "options/word_lists.h"
 #include "platform/sdl/sdl_machine.h"
 #include "services/program_end.h"
 #include "services/system.h"
@@ -51,6 +52,8 @@ int main(int argc, char** argv) {
       return print_out(help_text(Program::game));
     case CommandLine::Action::version:
       return print_out(version_text(Program::game));
+    case CommandLine::Action::lists:
+      return print_out(lists_text(installed_lists()));
     case CommandLine::Action::refuse:
       print_error("pelomir: " + line.error + '\n' + usage_text(Program::game));
       return 2;
@@ -64,6 +67,16 @@ int main(int argc, char** argv) {
       print_error(usage_text(Program::game));
     }
     return words.exit_status;
+  }
+
+  ChosenList list;
+  if (!line.words.empty()) {
+    list = choose_word_list(line.words);
+    if (!list.error.empty()) {
+      print_error("pelomir: --words: " + list.error + '\n');
+      return 2;
+    }
+    print_error(chosen_list_notice(list));
   }
 
   std::unique_ptr<SdlMachine> machine;
@@ -83,6 +96,9 @@ int main(int argc, char** argv) {
   auto game = std::make_unique<Game>(system);
   game->words.file_path = word_file_path(words.path);
   game->first_word = line.first_word;
+  if (!line.words.empty()) {
+    game->words.given_list = std::move(list.words);
+  }
   // Only with --speak is there anyone to tell: without it the game runs
   // with no observer, exactly as before.
   std::unique_ptr<Speaker> speaker;

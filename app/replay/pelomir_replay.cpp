@@ -22,6 +22,7 @@
 #include "options/message_catalogue.h"
 #include "options/options.h"
 #include "options/word_directory.h"
+#include "options/word_lists.h"
 #include "replay/replay.h"
 #include "replay/replay_script.h"
 
@@ -163,6 +164,10 @@ int main(int argc, char** argv) {
     case CommandLine::Action::version:
       std::cout << pelomir::version_text(Program::replay) << std::flush;
       return std::cout ? 0 : 1;
+    case CommandLine::Action::lists:
+      std::cout << pelomir::lists_text(pelomir::installed_lists())
+                << std::flush;
+      return std::cout ? 0 : 1;
     case CommandLine::Action::refuse:
       std::cerr << "pelomir-replay: " << command_line.error << '\n'
                 << pelomir::usage_text(Program::replay);
@@ -184,6 +189,16 @@ int main(int argc, char** argv) {
   options.start_clock_ticks = command_line.start_clock_ticks;
   options.wav_path = command_line.wav_path;
   options.first_word = command_line.first_word;
+  if (!command_line.words.empty()) {
+    const pelomir::ChosenList list =
+        pelomir::choose_word_list(command_line.words);
+    if (!list.error.empty()) {
+      std::cerr << "pelomir-replay: --words: " << list.error << '\n';
+      return 2;
+    }
+    std::cerr << pelomir::chosen_list_notice(list);
+    options.given_list = list.words;
+  }
   const std::string unread =
       read_script(command_line.script_path, streams, options.script_text);
   if (!unread.empty()) {

@@ -345,6 +345,7 @@ ReplayResult run_replay(const ReplayOptions& options) {
   auto game = std::make_unique<Game>(system);
   game->words.file_path = dir + "/" + word_file_name;
   game->first_word = options.first_word;
+  game->words.given_list = options.given_list;
   HeardEvents heard;
   game->observer = [&vm, &heard](const RoundEvent& event) {
     hear(heard,

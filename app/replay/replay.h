@@ -22,6 +22,8 @@ struct ReplayOptions {
   // The first round's hidden word (--word), checked by read_given_word
   // and in the letter code.
   std::optional<std::string> first_word;
+  // --words: the list played instead of the word file (letter code).
+  std::optional<std::vector<std::string>> given_list;
 };
 
 struct ReplayResult {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The page around the game, built into the module ahead of it (--pre-js,
-// after layout.js, keyboard.js, storage.js, share.js and reader.js): the
+// after layout.js, keyboard.js, storage.js, share.js, class_list.js and
+// reader.js): the
 // canvas, the start prompt and the "Nova igra" button, the keys (the real
 // keyboard's and the on-screen one's, one road; a focused button's keys
 // are its own), full screen, the sound switch (remembered in
@@ -9,8 +10,8 @@
 // (src/platform/web/web_machine.cpp) and the front end (pelomir_web.cpp)
 // call the Page functions returned at the end, the one list of them; the
 // page calls the machine's exported functions for keys, the layout and
-// the key table, and share.js the game's word functions
-// (EXPORTED_FUNCTIONS in app/web/CMakeLists.txt).
+// the key table, share.js the game's word functions and class_list.js its
+// list functions (EXPORTED_FUNCTIONS in app/web/CMakeLists.txt).
 // start.js loads the module. window.pelomir gives tests and benchmarks a
 // read-only look.
 var Page = (function () {
@@ -348,7 +349,8 @@ var Page = (function () {
   }
 
   function keyDown(event) {
-    if (!runtimeReady || Keyboard.owns(event) || Share.owns(event)) {
+    if (!runtimeReady || Keyboard.owns(event) || Share.owns(event) ||
+        ClassList.owns(event)) {
       return;
     }
     if (onControl(event)) {
@@ -419,7 +421,8 @@ var Page = (function () {
   canvas.addEventListener('pointerdown', keysToGame);
   stage.addEventListener('click', (event) => {
     if (startWaiter !== null && prompt.hidden === false &&
-        event.target !== newGame && !Share.owns(event)) {
+        event.target !== newGame && !Share.owns(event) &&
+        !ClassList.owns(event)) {
       startWaiter();
     }
   });
@@ -435,10 +438,12 @@ var Page = (function () {
     runtimeReady = true;
     Module['gameReady'] = true;
     // While the word dialog is open the on-screen keys type into it.
-    Keyboard.start((event) => Share.type(event) || pressKey(event),
+    Keyboard.start((event) => Share.type(event) || ClassList.type(event) ||
+                       pressKey(event),
                    Layout.fit);
     Layout.start(Keyboard.shown);
     Share.start(Keyboard.shown);
+    ClassList.start();
   };
 
   window.pelomir = Object.freeze({
@@ -462,6 +467,9 @@ var Page = (function () {
   return {
     putArea, sleep, wake, waitForStart, setRunning, audioNow, playTone,
     stopTones, logNote, eventKey, showError, takeGivenWord,
+    // The front end's: the class's list for the game that starts now, and
+    // the line of a list game's result (class_list.js).
+    takeClassList: ClassList.take, listResult: ClassList.showResult,
     // An own word played but not kept: why, on the status line.
     wordNotKept: WordStore.notKept,
     // The front end's: a round's event in words, and the screen in words.

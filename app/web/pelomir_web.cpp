@@ -8,9 +8,12 @@
 // the game after it (the page hands it over once). What happens in a round
 // goes to the page as it happens, for a screen reader: each event's
 // sentence for the live region, and the screen in words for the canvas's
-// label (reader.js).
+// label (reader.js). A class's list that a link brought (class_list.js) is
+// played by every game in the tab instead of the stored word file, no word
+// given twice until all were played; its own words stay out of the file.
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
@@ -30,7 +33,9 @@
 #include "services/system.h"
 #include "telling/round_label.h"
 #include "telling/round_sentences.h"
+#include "words/class_list.h"
 #include "words/given_word.h"
+#include "words/word_file.h"
 #include "words/word_list.h"
 
 // clang-format off
@@ -39,6 +44,12 @@ EM_JS(void, page_tell, (const char* sentence, int follows, const char* label), {
 });
 EM_JS(void, page_describe, (const char* label), {
   Page.describe(UTF8ToString(label));
+});
+EM_JS(int, page_take_class_list, (char* buffer, int size), {
+  return Page.takeClassList(buffer, size);
+});
+EM_JS(void, page_list_result, (const char* line), {
+  Page.listResult(UTF8ToString(line));
 });
 EM_JS(void, page_word_not_kept, (int reason), { Page.wordNotKept(reason); });
 // clang-format on
@@ -51,9 +62,17 @@ namespace {
 // it in words.
 class PageReader {
  public:
+  // The title of the class's list this game plays; "" for none.
+  explicit PageReader(std::string list_title)
+      : list_title_(std::move(list_title)) {}
+
   void hear(const pelomir::RoundEvent& event) {
     using namespace pelomir;
     try {
+      const auto* shown = std::get_if<StatisticsShown>(&event);
+      if (shown != nullptr && !list_title_.empty()) {
+        page_list_result(list_result_line(list_title_, *shown).c_str());
+      }
       view_ = view_after(std::move(view_), event);
       const bool follows = before_ && follows_at_once(*before_, event);
       before_ = event;
@@ -71,9 +90,62 @@ class PageReader {
   }
 
  private:
+  std::string list_title_;
   std::optional<pelomir::RoundEvent> before_;
   pelomir::RoundView view_;
 };
+
+// The class's list of this tab and the words of it played so far.
+struct TabList {
+  std::string text;  // as the page hands it over
+  pelomir::ClassList list;
+  std::vector<std::string> played;
+};
+std::optional<TabList> tab_list;
+
+// The list the page holds for the game that starts now, read from its
+// text (the title, then a word a line) with the same rule as the link.
+const TabList* take_tab_list() {
+  constexpr int list_bytes = 4096;
+  std::string text(list_bytes, '\0');
+  if (page_take_class_list(text.data(), list_bytes) == 0) {
+    return nullptr;
+  }
+  text.resize(text.find('\0'));
+  if (!tab_list || tab_list->text != text) {
+    const std::size_t title_end = text.find('\n');
+    if (title_end == std::string::npos) {
+      return nullptr;
+    }
+    const pelomir::ListDraft draft =
+        pelomir::read_class_list(std::string_view(text).substr(0, title_end),
+                                 std::string_view(text).substr(title_end + 1));
+    if (draft.list.words.empty()) {
+      return nullptr;
+    }
+    tab_list = TabList{text, draft.list, {}};
+  }
+  // Once every word was given the list starts again.
+  if (tab_list->played.size() >= tab_list->list.words.size()) {
+    tab_list->played.clear();
+  }
+  return &*tab_list;
+}
+
+// The list's words this game gave, added to the tab's.
+void note_list_words(const pelomir::Game& game) {
+  if (!tab_list) {
+    return;
+  }
+  for (const std::string& word : game.played.words) {
+    const auto& words = tab_list->list.words;
+    auto& played = tab_list->played;
+    if (std::find(words.begin(), words.end(), word) != words.end() &&
+        std::find(played.begin(), played.end(), word) == played.end()) {
+      played.push_back(word);
+    }
+  }
+}
 
 void describe_empty_screen() {
   page_describe(pelomir::label_of(pelomir::RoundView{}).heard().c_str());
@@ -84,9 +156,16 @@ void play_one_game(pelomir::WebMachine& machine) {
   System system(machine);
   // The word list and the images are large; they live on the heap.
   auto game = std::make_unique<Game>(system);
-  game->observer = [reader = PageReader{}](const RoundEvent& event) mutable {
-    reader.hear(event);
-  };
+  const TabList* list = take_tab_list();
+  if (list != nullptr) {
+    game->words.given_list = list->list.words;
+    for (const std::string& word : list->played) {
+      add_played(game->played, word);
+    }
+  }
+  game->observer =
+      [reader = PageReader{list != nullptr ? list->list.title : std::string()}](
+          const RoundEvent& event) mutable { reader.hear(event); };
   // The page checked the word with the same rule; read here again, it
   // comes out in the letter code.
   if (const std::string given = machine.take_given_word(); !given.empty()) {
@@ -109,6 +188,9 @@ void play_one_game(pelomir::WebMachine& machine) {
     std::fprintf(stderr, "pelomir: %s\n", failure.what());
     machine.show_fatal_error(error_illegal_function_call,
                              "notranja napaka igre");
+  }
+  if (list != nullptr) {
+    note_list_words(*game);
   }
 }
 
@@ -143,6 +225,65 @@ EMSCRIPTEN_KEEPALIVE int pelomir_playable_entries(int size) {
                        static_cast<std::size_t>(size)));
   word_bytes = {};
   return playable;
+}
+
+// The entries of the file in the buffer a round can be played on, for the
+// class's list dialog: UTF-8 capitals, one a line, as many as `out` holds.
+EMSCRIPTEN_KEEPALIVE int pelomir_word_file_words(int size, char* out,
+                                                 int out_size) {
+  if (size < 0 || static_cast<std::size_t>(size) > word_bytes.size() ||
+      out == nullptr || out_size <= 0) {
+    return 0;
+  }
+  const pelomir::WordFileContents contents = pelomir::read_word_bytes(
+      std::string_view(reinterpret_cast<const char*>(word_bytes.data()),
+                       static_cast<std::size_t>(size)));
+  word_bytes = {};
+  std::string text;
+  int count = 0;
+  for (const std::string& entry : contents.entries) {
+    if (!pelomir::is_drawable_word(entry)) {
+      continue;
+    }
+    const std::string line = pelomir::word_in_capitals(entry) + '\n';
+    if (text.size() + line.size() >= static_cast<std::size_t>(out_size)) {
+      break;
+    }
+    text += line;
+    ++count;
+  }
+  std::copy(text.begin(), text.end(), out);
+  out[text.size()] = '\0';
+  return count;
+}
+
+// "Shrani seznam": the list's words (UTF-8 capitals, one a line) that the
+// word file at `path` does not hold are appended to it as own words are.
+// The page hands over a copy outside the browser's store (a sync of the
+// store would make the append wait, which a call from the page cannot),
+// holds the site's lock, and stores the file after. Returns how many were
+// written, or -1 when the file could not be written (it is put back).
+EMSCRIPTEN_KEEPALIVE int pelomir_keep_list_words(const char* path,
+                                                 const char* lines) {
+  std::vector<std::string> words;
+  std::string_view rest = lines == nullptr ? "" : lines;
+  while (!rest.empty()) {
+    const std::size_t end = std::min(rest.find('\n'), rest.size());
+    const pelomir::GivenWord word =
+        pelomir::read_given_word(rest.substr(0, end));
+    if (word.refusal == pelomir::WordRefusal::none) {
+      words.push_back(word.word);
+    }
+    rest.remove_prefix(std::min(end + 1, rest.size()));
+  }
+  try {
+    const pelomir::KeptWords kept =
+        pelomir::keep_words_in_file(path == nullptr ? "" : path, words);
+    // Words the file refused, and none written: nothing was kept.
+    return kept.written == 0 && kept.unwritable > 0 ? -1 : kept.written;
+  } catch (const pelomir::ProgramEnded&) {
+    return -1;
+  }
 }
 
 }  // extern "C"

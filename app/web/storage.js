@@ -5,7 +5,9 @@
 // that two tabs of the page never write over each other's words.
 // Built into the module ahead of page.js (--pre-js); the web machine
 // (src/platform/web/web_machine.cpp) calls the WordStore functions, and
-// the game's own reader, exported from C++, counts an import's words.
+// the game's own reader, exported from C++, counts an import's words; a
+// KDE .kvtml list is imported as the word file of its entries, read by
+// class_list.js.
 var WordStore = (function () {
   'use strict';
   const DIRECTORY = '/pelomir';
@@ -210,6 +212,32 @@ var WordStore = (function () {
     say('Lastna beseda se igra, a ni shranjena: ' + why + '.');
   }
 
+  // A change of the stored file made in the page (a class's list kept):
+  // under the site's lock, on the file as stored now, stored after.
+  // `task` gets the stored file's bytes (null for none) and returns
+  // {bytes, result}: the new bytes (null for no change) and what to
+  // resolve to; null when the store refused the change.
+  function changeStored(task) {
+    return locked('exclusive', async () => {
+      await refresh();
+      const before = storedWordFile();
+      const done = task(before);
+      if (done.bytes === null) {
+        return done.result;
+      }
+      FS.writeFile(WORD_FILE, done.bytes);
+      if (await store() === null) {
+        return done.result;
+      }
+      if (before === null) {
+        FS.unlink(WORD_FILE);
+      } else {
+        FS.writeFile(WORD_FILE, before);
+      }
+      return null;
+    });
+  }
+
   // --- Import and export ---------------------------------------------------
 
   // How many entries of these bytes a round can be played on, counted by
@@ -223,13 +251,41 @@ var WordStore = (function () {
     return Module['_pelomir_playable_entries'](bytes.length);
   }
 
+  // A KDE .kvtml list (class_list.js reads it) as the word file it gives:
+  // its entries in capitals, one a line, in UTF-8; {error} for none.
+  function kvtmlWordFile(file, bytes) {
+    if (bytes.length > ClassList.kvtmlBytes) {
+      return {error: 'Datoteka ' + file.name + ' je prevelika za seznam ' +
+                     'besed .kvtml.'};
+    }
+    const read = ClassList.readKvtml(bytes, file.name);
+    if (read.error) {
+      return read;
+    }
+    const lines = read.words.map((word) => word.toLocaleUpperCase('sl'));
+    return {bytes: new TextEncoder().encode(
+                lines.map((line) => line + '\r\n').join(''))};
+  }
+
   async function importWords(file) {
+    if (/\.kvtml$/i.test(file.name) && file.size > ClassList.kvtmlBytes) {
+      say('Datoteka ' + file.name + ' je prevelika za seznam besed .kvtml.');
+      return;
+    }
     let bytes;
     try {
       bytes = new Uint8Array(await file.arrayBuffer());
     } catch (failure) {
       say('Datoteke ' + file.name + ' ni mogoče prebrati.');
       return;
+    }
+    if (ClassList.isKvtml(file.name, bytes)) {
+      const list = kvtmlWordFile(file, bytes);
+      if (list.error) {
+        say(list.error + ' Ni uvožena, shranjene besede ostanejo.');
+        return;
+      }
+      bytes = list.bytes;
     }
     const playable = playableEntries(bytes);
     if (playable === 0) {
@@ -303,5 +359,6 @@ var WordStore = (function () {
     }
   });
 
-  return {mount, refreshForGame, beginChange, endChange, storeChange, notKept};
+  return {mount, refreshForGame, beginChange, endChange, storeChange,
+          changeStored, notKept};
 })();

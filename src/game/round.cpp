@@ -59,6 +59,10 @@ class WordFileChange {
 // A word the file does not keep is still played; the player reads why on
 // standard error, once.
 AddWordOutcome add_word_with_store(Game& game) {
+  // A given list keeps its own words in the run alone.
+  if (game.words.given_list) {
+    return add_word(game.words, game.round.hidden_word);
+  }
   Machine& machine = game.system.machine;
   const WordFileChange change(machine, game.words.file_path);
   AddWordOutcome outcome = add_word(game.words, game.round.hidden_word);

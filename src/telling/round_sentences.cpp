@@ -457,4 +457,26 @@ bool follows_at_once(const RoundEvent& before, const RoundEvent& next) {
   return false;
 }
 
+std::string percent_in_words(double percent) {
+  const long hundredths = std::lround(percent * 100.0);
+  std::string text = std::to_string(hundredths / 100);
+  if (hundredths % 100 != 0) {
+    const long fraction = hundredths % 100;
+    text += ",";
+    text += static_cast<char>('0' + fraction / 10);
+    if (fraction % 10 != 0) {
+      text += static_cast<char>('0' + fraction % 10);
+    }
+  }
+  return text;
+}
+
+std::string list_result_line(std::string_view title,
+                             const StatisticsShown& shown) {
+  return "Seznam \u00BB" + std::string(title) + "\u00AB: uganjene besede " +
+         std::to_string(shown.words_guessed) + " od " +
+         std::to_string(shown.rounds_played) + ", uspe\u0161nost " +
+         percent_in_words(shown.percent) + " %.";
+}
+
 }  // namespace pelomir

@@ -64,6 +64,15 @@ std::string counted(int count, std::string_view one, std::string_view two,
 // "presledek" for a blank, the letters marked ("K, prazno").
 Said read_pattern(std::string_view pattern);
 
+// A rate as a sentence says it: the decimal comma, no trailing zero
+// (12,5 where the screen has 12.50).
+std::string percent_in_words(double percent);
+
+// The one line a player shares at a class's list game's statistics: the
+// list's title, the words guessed of the words played, and the rate.
+std::string list_result_line(std::string_view title,
+                             const StatisticsShown& shown);
+
 Said said_of(const RoundEvent& event);
 // The text of said_of(event).
 std::string sentence_of(const RoundEvent& event);

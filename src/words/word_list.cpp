@@ -83,6 +83,12 @@ int playable_entry_count(std::string_view bytes) {
 
 WordSource read_word_list(WordList& words) {
   words.notice.clear();
+  if (words.given_list) {
+    store_entries(words, *words.given_list);
+    words.from_file = false;
+    words.file_past_load_limit = false;
+    return WordSource::file;
+  }
   if (find_word_file(words.file_path) == WordFileKind::Ordinary) {
     const std::optional<WordFileContents> contents =
         read_word_file(words.file_path);
@@ -124,7 +130,9 @@ AddWordOutcome add_word(WordList& words, const std::string& word) {
   // The file first: when a failed write leaves it damaged the program
   // ends with the list as it was.
   AddWordOutcome outcome{AddWordOutcome::Added, 0};
-  if (words.file_past_load_limit) {
+  if (words.given_list) {
+    // A list given at start keeps its own words in the run alone.
+  } else if (words.file_past_load_limit) {
     outcome.not_kept = NotKept::list_file_full;
   } else {
     const std::span<const std::string> held =
@@ -149,6 +157,40 @@ std::string not_kept_notice(const WordList& words, const std::string& word,
       spell_in_encoding(word, WordFileEncoding::Utf8).value_or(word);
   return not_kept_notice(words.file_path, shown, outcome.not_kept,
                          outcome.error, outcome.encoding);
+}
+
+KeptWords keep_words_in_file(const std::string& path,
+                             std::span<const std::string> words) {
+  KeptWords kept;
+  std::vector<std::string> held;
+  if (find_word_file(path) == WordFileKind::Ordinary) {
+    if (std::optional<WordFileContents> contents = read_word_file(path)) {
+      held = std::move(contents->entries);
+    }
+  }
+  std::vector<std::string> builtin;
+  for (const std::string_view entry : builtin_words()) {
+    builtin.emplace_back(entry);
+  }
+  for (const std::string& word : words) {
+    if (std::find(held.begin(), held.end(), word) != held.end()) {
+      ++kept.present;
+      continue;
+    }
+    // A line past the entries a game reads would never be played.
+    if (held.size() >= static_cast<std::size_t>(word_file_load_limit)) {
+      ++kept.unwritable;
+      continue;
+    }
+    const AppendOutcome outcome = append_word_line(path, word, builtin);
+    if (outcome.written()) {
+      ++kept.written;
+      held.push_back(word);
+    } else {
+      ++kept.unwritable;
+    }
+  }
+  return kept;
 }
 
 }  // namespace pelomir

@@ -36,6 +36,10 @@ struct WordList {
   // What the player should hear about the word file, for standard error
   // (lines ending in a line feed); "" when all is well.
   std::string notice;
+  // A list given at start (--words, a class's link), in the letter code:
+  // played instead of the word file, which is then neither read nor
+  // written, so that own words are played and not kept.
+  std::optional<std::vector<std::string>> given_list;
 };
 
 // Translates the caron letters of the 7-bit national variant and of code
@@ -73,9 +77,11 @@ int playable_entry_count(std::string_view bytes);
 
 enum class WordSource { file, builtin };
 
-// Fills the list from the word file when it exists, else from the built-in
-// list, and tells which it took. Entries that can never be drawn, and a
-// file with no entry a round can be played on, go into `notice`.
+// Fills the list from the given list when there is one, else from the
+// word file when it exists, else from the built-in list, and tells which
+// it took (a given list counts as a file, and sounds as one). Entries that
+// can never be drawn, and a file with no entry a round can be played on,
+// go into `notice`.
 WordSource read_word_list(WordList& words);
 
 struct AddWordOutcome {
@@ -92,11 +98,27 @@ struct AddWordOutcome {
 // back) is added to the list all the same, and the outcome says why it is
 // not kept; only a file that a failed write left damaged ends the program.
 // A run on the built-in list that creates the file writes the list's
-// entries first, so the next run plays what this one held.
+// entries first, so the next run plays what this one held. With a given
+// list the word joins the list and no file is written.
 AddWordOutcome add_word(WordList& words, const std::string& word);
 
 // The line on standard error for a word that was played but not kept.
 std::string not_kept_notice(const WordList& words, const std::string& word,
                             const AddWordOutcome& outcome);
+// What keeping a whole list in the word file did.
+struct KeptWords {
+  int written = 0;     // words appended
+  int present = 0;     // words the file held already
+  int unwritable = 0;  // words the file cannot take: its encoding has no
+                       // letter for them, or it is full
+};
+
+// Appends each of `words` (letter code) that the word file at `path` does
+// not hold yet, one line each as an own word is appended; a file that is
+// missing gets the built-in list first, so that nothing a game played
+// before is lost. A word the file refuses is counted, not written; only a
+// write that left the file damaged ends the program.
+KeptWords keep_words_in_file(const std::string& path,
+                             std::span<const std::string> words);
 
 }  // namespace pelomir

@@ -15,7 +15,8 @@ namespace {
 
 // Everything parsed, as one line, so that a case that fails shows all.
 std::string describe(const CommandLine& line) {
-  static constexpr const char* actions[] = {"run", "help", "version", "refuse"};
+  static constexpr const char* actions[] = {"run", "help", "version", "lists",
+                                            "refuse"};
   std::ostringstream out;
   out << actions[static_cast<int>(line.action)];
   if (line.action == CommandLine::Action::refuse) {
@@ -265,6 +266,30 @@ TEST(WordOption, TakesAWordTheGameCanPlayAndNamesWhyNot) {
 }
 
 // The texts name the program and every option it takes, and no other.
+// --words keeps its value for the front end to look up; --lists ends the
+// arguments like --help, in both programs, with no script needed.
+TEST(WordsOption, KeepsTheListAsGivenAndListsNeedsNothingElse) {
+  for (const Program program : {Program::game, Program::replay}) {
+    const std::vector<std::string> script = program == Program::replay
+                                                ? std::vector<std::string>{"s"}
+                                                : std::vector<std::string>{};
+    std::vector<std::string> args = {"--words", "\u017Eivali"};
+    args.insert(args.end(), script.begin(), script.end());
+    const CommandLine named = parse_command_line(program, args);
+    EXPECT_EQ(named.action, CommandLine::Action::run) << named.error;
+    EXPECT_EQ(named.words, "\u017Eivali");
+    args = {"--words=https://x.example/#seznam=AB"};
+    args.insert(args.end(), script.begin(), script.end());
+    EXPECT_EQ(parse_command_line(program, args).words,
+              "https://x.example/#seznam=AB");
+    EXPECT_EQ(describe(parse_command_line(program, {"--words="})),
+              refused("--words needs a value"));
+    EXPECT_EQ(describe(parse_command_line(program, {"--lists"})), "lists");
+    EXPECT_EQ(describe(parse_command_line(program, {"--lists=x"})),
+              refused("--lists takes no value"));
+  }
+}
+
 TEST(CommandLineTexts, NameTheirProgramsOptions) {
   struct TextCase {
     Program program;
@@ -275,14 +300,16 @@ TEST(CommandLineTexts, NameTheirProgramsOptions) {
       {Program::game,
        {"usage: pelomir [--dir DIR | --user-words] [--fullscreen] "
         "[--volume N]\n",
-        "[--word WORD] [--speak]\n", "--word WORD", "--help", "--version",
-        "XDG_DATA_HOME", "--speak", "speech-dispatcher"},
+        "[--word WORD] [--words LIST] [--speak]\n", "--word WORD",
+        "--words LIST", "--lists", "--help", "--version", "XDG_DATA_HOME",
+        "--speak", "speech-dispatcher"},
        {"--ticks", "--wav", "SCRIPT"}},
       {Program::replay,
        {"usage: pelomir-replay [--dir DIR | --user-words] [--ticks N] "
         "[--wav FILE]\n",
-        "[--fullscreen] [--word WORD] SCRIPT", "--word WORD", "--help",
-        "--version", "XDG_DATA_HOME", "shot FILE"},
+        "[--fullscreen] [--word WORD] [--words LIST] SCRIPT", "--word WORD",
+        "--words LIST", "--lists", "--help", "--version", "XDG_DATA_HOME",
+        "shot FILE"},
        {"--volume", "--speak"}},
   };
   for (const TextCase& c : cases) {

@@ -466,6 +466,21 @@ def check_sound_switch(browser, page):
         "muted starts no oscillator")
 
 
+def click_when_still(browser, element_id):
+    """A click on a button of the bar once it stays where it is: a new
+    status line may move the bar's buttons, and the page lays the bar out
+    again a moment later (layout.js, on the bar's new size)."""
+    browser.script("window.lastBox = null")
+    browser.wait_until(f"""
+        const r = document.getElementById('{element_id}')
+                          .getBoundingClientRect();
+        const box = [r.left, r.top, r.width, r.height].join();
+        const still = window.lastBox === box;
+        window.lastBox = box;
+        return still;""", f"#{element_id} in one place")
+    browser.click(element_id)
+
+
 # The word file as the page keeps it (IDBFS's store), for an engine whose
 # driver saves no downloads.
 STORED_FILE = """
@@ -533,7 +548,7 @@ def export_word_file(browser, downloads):
     target = downloads / "BESEDE.TXT"
     if target.exists():
         target.unlink()
-    browser.click("export")
+    click_when_still(browser, "export")
     deadline = time.monotonic() + 10
     while not target.exists() or \
             any(downloads.glob(browser.partial_downloads)):

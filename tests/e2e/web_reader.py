@@ -333,7 +333,7 @@ def check_prompt_keys(browser):
     browser.key("Space")
     if muted(browser) != was:
         fail("Space on the sound switch did not switch it back")
-    for want in ["fullscreen", "send", "import", "export"]:
+    for want in ["fullscreen", "send", "class-list", "import", "export"]:
         tab_to(browser, want)
     browser.key("Esc")
     if focus(browser) != GAME_AREA:
@@ -341,7 +341,8 @@ def check_prompt_keys(browser):
     if not at_prompt(browser):
         fail("a key on a button at the start prompt started the game")
     say("start prompt: Tab goes round Tipkovnica, Zvok, Celoten zaslon, "
-        "Pošlji besedo, Uvozi, Izvozi; Enter and Space work them; Esc "
+        "Pošlji besedo, Seznam za razred, Uvozi, Izvozi; Enter and Space "
+        "work them; Esc "
         "lets go; the game waits")
 
 
@@ -410,6 +411,17 @@ def check_game_keys(browser, engine, downloads):
                        "the dialog to close on Esc")
     if focus(browser) != "send":
         fail(f"the closed dialog gave the focus to {focus(browser)}")
+    tab_to(browser, "class-list")
+    browser.key("Enter")
+    browser.wait_until("return document.getElementById('class-dialog')"
+                       ".open && document.activeElement.id === "
+                       "'class-title'",
+                       "the list dialog from Enter on Seznam za razred")
+    browser.key("Esc")
+    browser.wait_until("return !document.getElementById('class-dialog')"
+                       ".open", "the list dialog to close on Esc")
+    if focus(browser) != "class-list":
+        fail(f"the closed list dialog gave the focus to {focus(browser)}")
     tab_to(browser, "import")
     tab_to(browser, "export")
     got = export_by_key(browser, downloads)

@@ -322,5 +322,14 @@ TEST(RoundSentences, WhatFollowsTheSentenceBeforeAtOnce) {
   }
 }
 
+TEST(RoundSentences, TheResultLineNamesTheListTheWordsAndTheRate) {
+  EXPECT_EQ(list_result_line("\xC5\xBDivali", StatisticsShown{8, 5, 62.5}),
+            "Seznam \xC2\xBB\xC5\xBDivali\xC2\xAB: uganjene besede 5 od 8, "
+            "uspe\xC5\xA1nost 62,5 %.");
+  EXPECT_EQ(
+      list_result_line("Sadje", StatisticsShown{3, 1, 33.33}),
+      "Seznam \xC2\xBBSadje\xC2\xAB: uganjene besede 1 od 3, uspe\xC5\xA1nost 33,33 %.");
+}
+
 }  // namespace
 }  // namespace pelomir

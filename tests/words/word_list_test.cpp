@@ -285,6 +285,45 @@ TEST_F(LoadWordList, FileWithoutAPlayableWordGivesTheBuiltInList) {
   }
 }
 
+// A given list is played in place of the word file, which stays as it was
+// when an own word joins the list.
+TEST_F(LoadWordList, AGivenListReplacesTheFileAndKeepsItsOwnWords) {
+  write_words("KRT\r\n");
+  Loader loader(word_path());
+  loader.words.given_list = Entries{"MAcKA", "PES"};
+  loader.load();
+  EXPECT_EQ(loader.words.word_count, 2);
+  EXPECT_EQ(loader.words.entries[1], "MAcKA");
+  EXPECT_FALSE(loader.words.from_file);
+  EXPECT_EQ(loader.divisors(), std::vector<int>{file_signal_divisor});
+  EXPECT_EQ(add_word(loader.words, "sKRAT").kind, AddWordOutcome::Added);
+  EXPECT_EQ(loader.words.entries[3], "sKRAT");
+  EXPECT_EQ(words_on_disk(), "KRT\r\n");
+}
+
+// Keeping a class's list: only the words the file does not hold go in,
+// each once however often it is kept, in the file's own spelling; a
+// missing file starts with the built-in list so that nothing is lost.
+TEST_F(LoadWordList, KeepingAListAppendsOnlyItsNewWords) {
+  write_words("miza\nmačka\n");
+  const Entries list{"MAcKA", "PES", "zABA"};
+  const KeptWords first = keep_words_in_file(word_path(), list);
+  EXPECT_EQ(first.written, 2);
+  EXPECT_EQ(first.present, 1);
+  EXPECT_EQ(words_on_disk(), "miza\nmačka\nPES\nŽABA\n");
+  const KeptWords again = keep_words_in_file(word_path(), list);
+  EXPECT_EQ(again.written, 0);
+  EXPECT_EQ(again.present, 3);
+  EXPECT_EQ(words_on_disk(), "miza\nmačka\nPES\nŽABA\n");
+
+  fs::remove(word_file());
+  EXPECT_EQ(keep_words_in_file(word_path(), list).written, 3);
+  const std::vector<std::string> entries = read_word_entries(words_on_disk());
+  ASSERT_EQ(entries.size(), 204u);
+  EXPECT_EQ(entries[0], "PRESTOLONASLEDNIK");
+  EXPECT_EQ(entries[203], "zABA");
+}
+
 TEST_F(LoadWordList, DirectoryNamedLikeTheFileIsNoWordFile) {
   fs::create_directory(word_file());
   Loader loader(word_path());

@@ -205,6 +205,14 @@ TEST_F(ReplayToolTest, OwnFailuresExitWith2AndSayWhy) {
       {"standard output a pipe nobody reads",
        with_closed_pipe({"--dir", dir.string(), good}),
        "cannot write the report: Broken pipe (error 32)"},
+      {"--words naming nothing",
+       with_args({"--dir", dir.string(), "--words", "no-such-list", good}),
+       "--words: no-such-list: no such file, installed list or list link"},
+      {"--words on a list with no word to play",
+       with_args({"--dir", dir.string(), "--words", plain_file, good}),
+       "--words: " + plain_file +
+           ": the list holds no word a round can be "
+           "played on"},
       {"sound into a full device",
        with_args({"--dir", dir.string(), "--wav", full, good}),
        "cannot write " + full + ": No space left on device (error 28)"},
@@ -241,6 +249,19 @@ TEST_F(ReplayToolTest, ScriptFromStandardInputStillPlays) {
   EXPECT_EQ(outcome.status, 0) << outcome.err;
   EXPECT_EQ(outcome.out.rfind("{\"ended\":", 0), 0U) << outcome.out;
   EXPECT_EQ(outcome.err, "");
+}
+
+// --words on the command line: KDE's animals by their Slovene name, the
+// word file in the directory left as it was.
+TEST_F(ReplayToolTest, WordsPlaysAnInstalledListByItsName) {
+  write_file(dir / "BESEDE.TXT", "MIZA\r\n");
+  const Outcome outcome = run(with_args(
+      {"--dir", dir.string(), "--words", "\u017Eivali",
+       script("wait 1\ntype 12\n").string()}));
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_NE(outcome.out.find("\"word_count\":111,"), std::string::npos)
+      << outcome.out;
+  EXPECT_EQ(read_file((dir / "BESEDE.TXT").string()), "MIZA\r\n");
 }
 
 TEST_F(ReplayToolTest, FailedShotToADeviceLeavesTheDevice) {
