@@ -32,6 +32,10 @@ NAMED_KEYS = {
 # The keys of the caron letters on the Slovene layout.
 LETTER_CODES = {"č": "Semicolon", "ć": "Quote", "ž": "Backslash",
                 "š": "BracketLeft"}
+# A load or a script that has not finished by then fails its step (a
+# TimeoutException) rather than hanging for Selenium's own 300 s.
+PAGE_LOAD_SECONDS = 90
+SCRIPT_SECONDS = 60
 
 # The setuid helper of Debian's chromium-sandbox, for a user who may not
 # make user namespaces of their own.
@@ -101,6 +105,8 @@ class Browser:
             raise TestFailure(problem)
         self.driver = webdriver.Chrome(
             options=options, service=Service(CHROMEDRIVER, env=desktop))
+        self.driver.set_page_load_timeout(PAGE_LOAD_SECONDS)
+        self.driver.set_script_timeout(SCRIPT_SECONDS)
         if downloads is not None:
             self.driver.execute_cdp_cmd("Page.setDownloadBehavior", {
                 "behavior": "allow", "downloadPath": str(downloads)})

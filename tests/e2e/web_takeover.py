@@ -23,6 +23,8 @@ import sys
 import time
 from pathlib import Path
 
+from selenium.common.exceptions import WebDriverException
+
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from web_browser import Browser  # noqa: E402
 from web_engine import TestFailure, report_failure  # noqa: E402
@@ -59,6 +61,44 @@ return new Promise((resolve) => {
 
 def fail(message):
     raise TestFailure(message)
+
+
+# The step under way, for a failure of the browser itself (a load or a
+# script that timed out).
+STEP = ["the first visit"]
+
+
+def step(what):
+    STEP[0] = what
+
+
+def workers_now(browser):
+    """The workers as the page sees them and as the browser keeps them
+    (its own service worker page, in a tab of its own that is closed
+    again), for a failure."""
+    driver = browser.driver
+    driver.set_page_load_timeout(15)
+    driver.set_script_timeout(10)
+    try:
+        page = browser.script(WORKERS)
+    except WebDriverException as error:
+        page = f"not known to the page ({error.msg})"
+    try:
+        page_tab = driver.current_window_handle
+        driver.switch_to.new_window("tab")
+        driver.get("chrome://serviceworker-internals")
+        kept = driver.find_element("tag name", "body").text
+        driver.close()
+        driver.switch_to.window(page_tab)
+        lines = [line.strip() for line in kept.splitlines()
+                 if line.strip().startswith((
+                     "Scope:", "Active worker:", "Waiting worker:",
+                     "Installing worker:", "Installation Status:",
+                     "Running Status:", "Version ID:", "URL:"))]
+        kept = "; ".join(lines)
+    except WebDriverException as error:
+        kept = f"not known ({error.msg})"
+    return f"workers {page}; the browser's: {kept}"
 
 
 def say(text):
@@ -123,14 +163,17 @@ def check_same_tab(browser, host, builds):
     load gets the new one."""
     page = host.url(FOLDER)
     for number, (site, name) in enumerate(builds, 1):
+        step(f"upload {number}, a game on the build before")
         now = browser.script(BUILD)
         play(browser)
+        step(f"upload {number}, the {name} build installing")
         upload(host, site)
         update_waits(browser)
         time.sleep(1.5)
         if browser.script(BUILD) != now or \
                 not browser.script("return Page.started()"):
             fail(f"upload {number}: the running game left its build")
+        step(f"upload {number}, the same tab loaded again")
         browser.open(page)
         expect_build(browser, name, f"upload {number}, the same tab again")
         caches = [cache for cache, _ in browser.script(CACHED)]
@@ -146,11 +189,13 @@ def check_other_tab(browser, host, old_site, new_site):
     game's tab is gone, the second tab's next load gets it."""
     driver = browser.driver
     page = host.url(FOLDER)
+    step("the old build again, a game in the first tab")
     upload(host, old_site)
     browser.open(page)
     expect_build(browser, "old", "the old build again")
     play(browser)
     game_tab = driver.current_window_handle
+    step("the new build waiting, a second tab opened")
     upload(host, new_site)
     update_waits(browser)
     driver.switch_to.new_window("tab")
@@ -163,6 +208,7 @@ def check_other_tab(browser, host, old_site, new_site):
         "one waiting")
     # The game ends (Esc in its first round), its page waits with "Nova
     # igra": no game runs now.
+    step("the game ended, the second tab loaded again")
     driver.switch_to.window(game_tab)
     browser.key("Esc")
     browser.wait_until("return !document.getElementById('new-game').hidden",
@@ -176,6 +222,7 @@ def check_other_tab(browser, host, old_site, new_site):
 
 def check_half_upload(browser, host, old_site, new_site):
     """A first visit to a site whose files are not one build's."""
+    step("a first visit to a half upload")
     host.serve(HALF_FOLDER, new_site,
                others={"pelomir.js": old_site / "pelomir.js"})
     browser.open(host.url(HALF_FOLDER))
@@ -228,6 +275,11 @@ def main(argv):
         check_half_upload(browser, host, site, new_site)
     except TestFailure as failure:
         return report_failure(browser, failure, work)
+    except WebDriverException as error:
+        # A load or a script the browser did not finish in its time.
+        state = workers_now(browser)
+        return report_failure(
+            browser, TestFailure(f"{STEP[0]}: {error.msg}; {state}"), work)
     finally:
         browser.quit()
         host.stop()
