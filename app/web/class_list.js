@@ -73,13 +73,11 @@ var ClassList = (function () {
   const ownButton = element('my-words');
   const resultLine = element('list-result');
   const sendButton = element('send-result');
-  const shut = ['bar', 'overlay', 'screen'].map(element);
 
   // The list this tab plays: {title, words (UTF-8 capitals)}, or null.
   let current = null;
   let link = '';
   let shared = '';
-  let openedByPointer = false;
 
   function tell(text, bad) {
     reason.textContent = text;
@@ -258,9 +256,8 @@ var ClassList = (function () {
 
   // --- The dialog -------------------------------------------------------------
 
-  function isOpen() {
-    return dialog.open;
-  }
+  const frame = PageDialog(dialog, opener);
+  const isOpen = frame.isOpen;
 
   function showLink(shown) {
     result.hidden = !shown;
@@ -478,67 +475,17 @@ var ClassList = (function () {
     showLink(false);
   }
 
-  function focusable() {
-    return Array.from(dialog.querySelectorAll('input, textarea, button'))
-        .filter((node) => !node.disabled && node.offsetParent !== null);
-  }
-
   function open(byPointer) {
     if (isOpen()) {
       return;
     }
-    openedByPointer = byPointer;
     tell('');
     refusalList.replaceChildren();
     showLink(false);
-    for (const part of shut) {
-      part.inert = true;
-    }
-    // Not modal, as the word's dialog: the rest of the page is inert and
-    // the focus is kept inside by hand.
-    dialog.show();
-    titleField.focus();
+    frame.show(byPointer, titleField);
   }
 
-  function close() {
-    if (!isOpen()) {
-      return;
-    }
-    const focused = dialog.contains(document.activeElement) ?
-                        document.activeElement : null;
-    dialog.close();
-    for (const part of shut) {
-      part.inert = false;
-    }
-    if (openedByPointer) {
-      if (focused !== null) {
-        focused.blur();
-      }
-      opener.blur();
-    } else {
-      opener.focus();
-    }
-  }
-
-  function keep(event) {
-    if (event.key === 'Escape') {
-      event.preventDefault();
-      close();
-      return;
-    }
-    if (event.key !== 'Tab') {
-      return;
-    }
-    const nodes = focusable();
-    if (nodes.length === 0) {
-      return;
-    }
-    const at = nodes.indexOf(document.activeElement);
-    const next = event.shiftKey ? (at <= 0 ? nodes.length - 1 : at - 1)
-                                : (at + 1) % nodes.length;
-    event.preventDefault();
-    nodes[next].focus();
-  }
+  const close = frame.close;
 
   // Keys and clicks that belong to the dialog, not to the game.
   function owns(event) {
@@ -585,7 +532,7 @@ var ClassList = (function () {
     shareButton.addEventListener('click', shareLink);
     printButton.addEventListener('click', () => window.print());
     closeButton.addEventListener('click', close);
-    dialog.addEventListener('keydown', keep);
+    dialog.addEventListener('keydown', frame.keep);
     onClick(saveButton, saveList);
     onClick(ownButton, ownWords);
     onClick(sendButton, sendResult);

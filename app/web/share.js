@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// A word for a friend: the "Pošlji besedo" dialog, which turns a typed word
+// A word to send: the "Pošlji besedo" dialog, which turns a typed word
 // into a link to this page (#beseda=CODE, made and checked by the game's
-// own code, src/game/word_link_c.h), and the word such a link brings: read
+// own code, src/words/word_link_c.h), and the word such a link brings: read
 // and taken out of the address at load, kept for the next game, never
 // stored. Built into the module ahead of page.js, which wires it in.
 var Share = (function () {
@@ -33,13 +33,9 @@ var Share = (function () {
   const shareButton = element('send-word-share');
   const closeButton = element('send-word-close');
   const note = element('link-word');
-  // While the dialog is open nothing else on the page may be used, but
-  // the on-screen keys, which type into it.
-  const shut = ['bar', 'overlay', 'screen'].map(element);
 
   let givenWord = null;
   let keysShown = () => false;
-  let openedByPointer = false;
   let link = '';
   // The on-screen key that closed the dialog is still down: the click its
   // tap ends in is the dialog's too, not a start of the game.
@@ -115,9 +111,8 @@ var Share = (function () {
 
   // --- The dialog -----------------------------------------------------------
 
-  function isOpen() {
-    return dialog.open;
-  }
+  const frame = PageDialog(dialog, opener);
+  const isOpen = frame.isOpen;
 
   function showResult(shown) {
     result.hidden = !shown;
@@ -175,16 +170,10 @@ var Share = (function () {
     });
   }
 
-  function focusable() {
-    return Array.from(dialog.querySelectorAll('input, button'))
-        .filter((node) => !node.disabled && node.offsetParent !== null);
-  }
-
   function open(byPointer) {
     if (isOpen()) {
       return;
     }
-    openedByPointer = byPointer;
     field.value = '';
     tell('');
     showResult(false);
@@ -195,62 +184,10 @@ var Share = (function () {
     } else {
       field.removeAttribute('inputmode');
     }
-    for (const part of shut) {
-      part.inert = true;
-    }
-    // Not modal: a modal dialog would make the on-screen keys inert too.
-    // The focus is kept inside by hand instead (keep), and the rest of the
-    // page is inert.
-    dialog.show();
-    field.focus();
+    frame.show(byPointer, field);
   }
 
-  function close() {
-    if (!isOpen()) {
-      return;
-    }
-    // What had the focus in the dialog lets it go: a browser may leave it
-    // on the field of the closed dialog, where typed keys would be lost.
-    const focused = dialog.contains(document.activeElement) ?
-                        document.activeElement : null;
-    dialog.close();
-    for (const part of shut) {
-      part.inert = false;
-    }
-    // The focus goes back to the button for a keyboard's user; after a
-    // click or a tap the keys are the game's again.
-    if (openedByPointer) {
-      if (focused !== null) {
-        focused.blur();
-      }
-      // The game's area, which a screen reader hands the keys.
-      document.getElementById('stage').focus({preventScroll: true});
-    } else {
-      opener.focus();
-    }
-  }
-
-  // Tab and Shift+Tab go round the dialog's controls; Esc closes it and
-  // goes no further.
-  function keep(event) {
-    if (event.key === 'Escape') {
-      event.preventDefault();
-      close();
-      return;
-    }
-    if (event.key !== 'Tab') {
-      return;
-    }
-    const nodes = focusable();
-    if (nodes.length === 0) {
-      return;
-    }
-    const at = nodes.indexOf(document.activeElement);
-    const next = event.shiftKey ? (at <= 0 ? nodes.length - 1 : at - 1)
-                                : (at + 1) % nodes.length;
-    event.preventDefault();
-    nodes[next].focus();
-  }
+  const close = frame.close;
 
   // A tap on an on-screen key while the dialog is open types into the
   // word's field as the physical key would. Returns whether it took it.
@@ -304,7 +241,7 @@ var Share = (function () {
     copyButton.addEventListener('click', copyLink);
     shareButton.addEventListener('click', shareLink);
     closeButton.addEventListener('click', close);
-    dialog.addEventListener('keydown', keep);
+    dialog.addEventListener('keydown', frame.keep);
     window.addEventListener('pointerdown', () => {
       closedByTap = false;
     }, true);

@@ -108,6 +108,8 @@ def page_state(browser):
                         get('list-result').textContent,
                 send: !get('send-result').hidden,
                 list: ClassList.current(),
+                focus: document.activeElement ? document.activeElement.id
+                                              : null,
                 hash: location.hash};""")
 
 
@@ -240,8 +242,14 @@ def check_dialog(browser, page, screenshots):
         fail(f"Natisni gave {printed}")
     say("Kopiraj povezavo copies the link; Natisni prints title, code, link")
     browser.key("Esc")
-    if page_state(browser)["open"]:
+    state = page_state(browser)
+    if state["open"]:
         fail("Esc did not close the dialog")
+    # Opened by a click, it gives the keys back to the game's area, where
+    # a screen reader hands them on, not to the page's body.
+    if state["focus"] != "stage":
+        fail(f"after a click and Esc the focus is on {state['focus']!r}, "
+             "not the game's area")
     browser.set_viewport(None)
     return want
 
