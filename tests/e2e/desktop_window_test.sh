@@ -244,10 +244,33 @@ expect_clean_end() {
 
 # Asks the compositor to close the game's window, as its close button
 # does: mutter's Alt+F4, kwin's closeWindow() from a script of its own.
+# Mutter closes the window that has the keyboard, so Alt+F4 waits until
+# the game's window has it; a close request the game was never sent (keys
+# a busy compositor let go) is asked again, while one the game was sent
+# must end it (the game's Wayland log, WAYLAND_DEBUG=client, tells which).
+wait_for_log() {
+  local dir="$1" pattern="$2" seconds="$3" deadline
+  deadline=$(($(now_ms) + seconds * 1000))
+  until grep -qE "$pattern" "$dir/game.err"; do
+    [ "$(now_ms)" -lt "$deadline" ] || return 1
+    sleep 0.1
+  done
+}
+
 close_game() {
   local dir="$1"
   case "$compositor" in
-  mutter) drive keys 56+62 ;;
+  mutter)
+    wait_for_log "$dir" 'wl_keyboard@[0-9]+\.enter\(' 30 ||
+      fail "the game's window never got the keyboard"
+    local try
+    for try in 1 2 3; do
+      drive keys 56+62
+      if wait_for_log "$dir" 'xdg_toplevel@[0-9]+\.close\(\)' 10; then
+        break
+      fi
+    done
+    ;;
   kwin)
     local script="$WORK/home/close.js"
     cat >"$script" <<'EOS'
@@ -336,14 +359,16 @@ word_file_is "$run" 'MIZA\r\n'
 run="$WORK/no_plugin"
 game_dir "$run"
 user_dir "$WORK/no-plugins"
-start_game "$run" LIBDECOR_PLUGIN_DIR="$WORK/no-plugins"
+start_game "$run" LIBDECOR_PLUGIN_DIR="$WORK/no-plugins" WAYLAND_DEBUG=client
 expect_picture "$run" "$start_shot" "$question_mark"
 close_game "$run"
-[ "$(wc -l <"$run/game.err")" -le 1 ] ||
-  fail "without a libdecor plugin the game said: $(cat "$run/game.err")"
-grep -q 'libdecor-0-plugin-1-cairo' "$run/game.err" ||
-  fail "without a libdecor plugin the game did not say so: $(cat "$run/game.err")"
-echo "without a libdecor plugin: $(cat "$run/game.err")"
+# What the game said, without the Wayland log's lines ("[time] ...").
+grep -v '^\[' "$run/game.err" >"$run/said.txt" || true
+[ "$(wc -l <"$run/said.txt")" -le 1 ] ||
+  fail "without a libdecor plugin the game said: $(cat "$run/said.txt")"
+grep -q 'libdecor-0-plugin-1-cairo' "$run/said.txt" ||
+  fail "without a libdecor plugin the game did not say so: $(cat "$run/said.txt")"
+echo "without a libdecor plugin: $(cat "$run/said.txt")"
 
 # --- A round with an own word, to the statistics --------------------------
 replay_dir="$WORK/game_replay"
@@ -386,7 +411,7 @@ else
 fi
 run="$WORK/scale1.5"
 game_dir "$run"
-start_game "$run"
+start_game "$run" WAYLAND_DEBUG=client
 expect_picture "$run" "$start_shot" "$question_mark"
 cp "$run/output.ppm" "$WORK/$compositor-scale1.5.ppm"
 # A desktop of about 1282x964 units: a window of 854x640 units with its
