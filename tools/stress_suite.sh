@@ -81,7 +81,8 @@ start_load() {
 
 # The failed tests of a ctest log, one line.
 failed_tests() {
-  sed -n 's/^[[:space:]]*[0-9]* - \(.*\) (.*)$/\1/p' "$1" | tr '\n' ' '
+  sed -n '/^The following tests FAILED:/,$ s/^[[:space:]]*[0-9]* - \(.*\) (.*)$/\1/p' \
+    "$1" | tr '\n' ' '
 }
 
 failures=0
