@@ -31,7 +31,7 @@ msgattrib --no-obsolete "$source_dir/po/sl.po" |
   sed -n '/^msgstr/,/^$/p' >"$work/sl.po.txt"
 texts+=("$work/sl.po.txt")
 for file in index.html manifest.webmanifest page.js share.js storage.js \
-    offline.js start.js keyboard.js layout.js class_list.js; do
+    offline.js start.js keyboard.js layout.js class_list.js dialog.js; do
   texts+=("$source_dir/app/web/$file")
 done
 texts+=("$source_dir/src/platform/web/screen_keys.cpp"

@@ -336,21 +336,8 @@ var ClassList = (function () {
     showLink(true);
   }
 
-  function copyRefused() {
-    tell('Brskalnik ne dovoli kopiranja: povezava je označena, kopiraj ' +
-         'jo s Ctrl+C ali z dolgim dotikom.', true);
-    linkField.focus();
-    linkField.select();
-  }
-
   function copyLink() {
-    if (!navigator.clipboard || !navigator.clipboard.writeText) {
-      copyRefused();
-      return;
-    }
-    navigator.clipboard.writeText(link).then(() => {
-      tell('Povezava je kopirana.');
-    }, copyRefused);
+    frame.copyLink(link, linkField, tell);
   }
 
   function shareLink() {

@@ -79,5 +79,24 @@ var PageDialog = function (dialog, opener) {  // eslint-disable-line no-unused-v
     nodes[next].focus();
   }
 
-  return {isOpen, show, close, keep};
+  // Copies `link` to the clipboard, telling how it went; where the browser
+  // refuses the clipboard, the link stands selected in its field for the
+  // player to copy.
+  function copyLink(link, linkField, tell) {
+    const refused = () => {
+      tell('Brskalnik ne dovoli kopiranja: povezava je označena, kopiraj ' +
+           'jo s Ctrl+C ali z dolgim dotikom.', true);
+      linkField.focus();
+      linkField.select();
+    };
+    if (!navigator.clipboard || !navigator.clipboard.writeText) {
+      refused();
+      return;
+    }
+    navigator.clipboard.writeText(link).then(() => {
+      tell('Povezava je kopirana.');
+    }, refused);
+  }
+
+  return {isOpen, show, close, keep, copyLink};
 };

@@ -141,23 +141,8 @@ var Share = (function () {
     showResult(true);
   }
 
-  // Where the browser refuses the clipboard, the link stands selected in
-  // its field for the player to copy.
-  function copyRefused() {
-    tell('Brskalnik ne dovoli kopiranja: povezava je označena, kopiraj ' +
-         'jo s Ctrl+C ali z dolgim dotikom.', true);
-    linkField.focus();
-    linkField.select();
-  }
-
   function copyLink() {
-    if (!navigator.clipboard || !navigator.clipboard.writeText) {
-      copyRefused();
-      return;
-    }
-    navigator.clipboard.writeText(link).then(() => {
-      tell('Povezava je kopirana.');
-    }, copyRefused);
+    frame.copyLink(link, linkField, tell);
   }
 
   function shareLink() {
