@@ -96,6 +96,7 @@ def lighthouse(tools, url, form, work):
     report = work / f"lighthouse-{form}.json"
     command = ["node", str(tools / "node_modules/lighthouse/cli/index.js"),
                url, "--quiet", "--output=json", f"--output-path={report}",
+               "--save-assets",
                "--only-categories=" + ",".join(CATEGORIES),
                "--chrome-flags=--headless=new --no-sandbox --disable-gpu "
                f"--user-data-dir={work / ('lighthouse-profile-' + form)}"]
@@ -109,7 +110,40 @@ def lighthouse(tools, url, form, work):
     if done.returncode != 0 or not report.exists():
         fail(f"Lighthouse ({form}) failed: "
              f"{done.stderr.decode(errors='replace')[-2000:]}")
-    return json.loads(report.read_text(encoding="utf-8"))
+    found = json.loads(report.read_text(encoding="utf-8"))
+    found["pelomir-trace"] = str(report.with_name(report.stem + "-0.trace.json"))
+    return found
+
+
+def console_errors(report):
+    """What each error in the console said, and where it came from."""
+    items = report["audits"]["errors-in-console"].get("details", {})
+    return [f"{item.get('source')}: {item.get('description')} "
+            f"({item.get('url') or item.get('sourceLocation') or ''})"
+            for item in items.get("items", [])]
+
+
+def layout_shifts(report):
+    """The trace's layout shifts: when, how much, which boxes moved from where to where."""
+    try:
+        trace = json.loads(Path(report["pelomir-trace"]).read_text(
+            encoding="utf-8"))
+    except (OSError, ValueError) as error:
+        return [f"no trace to show them ({error})"]
+    events = trace["traceEvents"] if isinstance(trace, dict) else trace
+    start = min((e["ts"] for e in events
+                 if e.get("name") == "navigationStart"), default=0)
+    shifts = []
+    for event in events:
+        if event.get("name") != "LayoutShift":
+            continue
+        data = event.get("args", {}).get("data", {})
+        moved = [f"{node.get('old_rect')}->{node.get('new_rect')}"
+                 for node in data.get("impacted_nodes", [])]
+        shifts.append(f"at {(event['ts'] - start) / 1000:.0f} ms score "
+                      f"{data.get('score')} input "
+                      f"{data.get('had_recent_input')}: {', '.join(moved)}")
+    return shifts
 
 
 def failed_audits(report, category):
@@ -137,10 +171,14 @@ def check_lighthouse(report, form):
         if scores[name] != 1:
             problems.append(f"{name} {scores[name]}: "
                             f"{failed_audits(report, name)}")
+    errors = console_errors(report)
+    if errors:
+        problems.append(f"errors in the console: {errors}")
     audits = report["audits"]
     shift = audits["cumulative-layout-shift"]["numericValue"]
     if shift != 0:
-        problems.append(f"the layout shifts ({shift})")
+        problems.append(f"the layout shifts ({shift}): "
+                        f"{layout_shifts(report)}")
     if audits["uses-text-compression"]["score"] != 1:
         problems.append("text sent uncompressed: "
                         f"{audits['uses-text-compression'].get('details')}")
