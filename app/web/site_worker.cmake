@@ -6,7 +6,9 @@
 # rewritten only when it changes. Then each text file and the wasm get a
 # gzip copy beside them (NAME.gz, not listed: the worker asks for NAME and
 # a host that keeps copies hands out the smaller one), for hosts that
-# serve them as they are.
+# serve them as they are. A host may serve the folder while it is built
+# again: what is written goes to a file of its own first and takes its
+# name whole, and a copy that is up to date is left alone.
 # Usage: cmake -DSITE=dir -DTEMPLATE=service_worker.js.in -P site_worker.cmake
 cmake_minimum_required(VERSION 3.25)
 if(NOT SITE OR NOT TEMPLATE)
@@ -15,7 +17,9 @@ endif()
 set(worker_name service_worker.js)
 file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE "${SITE}" "${SITE}/*")
 list(REMOVE_ITEM files ${worker_name})
-list(FILTER files EXCLUDE REGEX "\\.gz$")
+# Copies, and files still being written by a build (NAME.new), are no
+# files of the site.
+list(FILTER files EXCLUDE REGEX "\\.(gz|new)$")
 list(SORT files)
 if(NOT "index.html" IN_LIST files)
   message(FATAL_ERROR "${SITE} holds no index.html")
@@ -46,21 +50,26 @@ if(EXISTS "${output}")
   file(READ "${output}" old)
 endif()
 if(NOT old STREQUAL code)
-  file(WRITE "${output}" "${code}")
+  file(WRITE "${output}.new" "${code}")
+  file(RENAME "${output}.new" "${output}")
 endif()
 
-# The copies, made again only where the file is newer than its copy.
+# The copies, made again only where the file is newer than its copy (a
+# copy made after its file, or at the same instant, is up to date).
 find_program(GZIP gzip REQUIRED)
 foreach(name IN LISTS files ITEMS ${worker_name})
   if(NOT name MATCHES "\\.(html|css|js|wasm|webmanifest)$")
     continue()
   endif()
   set(file "${SITE}/${name}")
-  if(NOT EXISTS "${file}.gz" OR "${file}" IS_NEWER_THAN "${file}.gz")
-    execute_process(COMMAND "${GZIP}" -9 -n -k -f "${file}"
-                    RESULT_VARIABLE failed)
-    if(failed)
-      message(FATAL_ERROR "${file}: no gzip copy made")
-    endif()
+  if(EXISTS "${file}.gz" AND "${file}.gz" IS_NEWER_THAN "${file}")
+    continue()
   endif()
+  execute_process(COMMAND "${GZIP}" -9 -n -c "${file}"
+                  OUTPUT_FILE "${file}.gz.new" RESULT_VARIABLE failed)
+  if(failed)
+    file(REMOVE "${file}.gz.new")
+    message(FATAL_ERROR "${file}: no gzip copy made")
+  endif()
+  file(RENAME "${file}.gz.new" "${file}.gz")
 endforeach()

@@ -9,7 +9,7 @@
 # Usage: web_audit_test.sh SOURCE_DIR BUILD_DIR
 set -euo pipefail
 source_dir="$(realpath "$1")"
-site="$(realpath "$2")/web/site"
+build_dir="$(realpath "$2")/web"
 here="$(cd "$(dirname "$0")" && pwd)"
 
 fail() {
@@ -22,10 +22,6 @@ require_engine chromium
 command -v node >/dev/null 2>&1 || fail "Node.js is missing (apt-get install nodejs)"
 tools="$("$source_dir/tools/audit_tools.sh" --where)" ||
   fail "Lighthouse and axe-core are not installed (tools/audit_tools.sh)"
-for file in index.html pelomir.js pelomir.wasm service_worker.js; do
-  [ -s "$site/$file" ] || fail "the site has no $file (build it first)"
-done
-
 work="$(mktemp -d "${TMPDIR:-/tmp}/pelomir-audit.XXXXXX")"
 cleanup() {
   if [ -z "${KEEP_WORK:-}" ]; then
@@ -33,5 +29,12 @@ cleanup() {
   fi
 }
 trap cleanup EXIT
+# The site as built, copied while no other test builds the page: a build
+# that runs during the audits changes nothing under them.
+site="$work/site"
+flock "$build_dir/.build-lock" cp -a "$build_dir/site" "$site"
+for file in index.html pelomir.js pelomir.wasm service_worker.js; do
+  [ -s "$site/$file" ] || fail "the site has no $file (build it first)"
+done
 PYTHONDONTWRITEBYTECODE=1 /usr/bin/python3 "$here/web_audit.py" "$site" \
   "$tools" "$work"

@@ -47,9 +47,6 @@ if [ "$what" = "--build" ]; then
   exit 0
 fi
 
-for file in index.html pelomir.js pelomir.wasm service_worker.js; do
-  [ -s "$build_dir/site/$file" ] || fail "the site has no $file (build it first)"
-done
 work="$(mktemp -d "${TMPDIR:-/tmp}/pelomir-web-site.XXXXXX")"
 cleanup() {
   if [ -z "${KEEP_WORK:-}" ]; then
@@ -57,5 +54,12 @@ cleanup() {
   fi
 }
 trap cleanup EXIT
-PYTHONDONTWRITEBYTECODE=1 "$python" "$here/$what" "$build_dir/site" "$@" \
+# A copy of the site of its own, taken while no other test builds the
+# page, which no later build can change under it (times kept: the tests
+# serve them as a host does).
+flock "$build_dir/.build-lock" cp -a "$build_dir/site" "$work/site"
+for file in index.html pelomir.js pelomir.wasm service_worker.js; do
+  [ -s "$work/site/$file" ] || fail "the site has no $file (build it first)"
+done
+PYTHONDONTWRITEBYTECODE=1 "$python" "$here/$what" "$work/site" "$@" \
   "$work"

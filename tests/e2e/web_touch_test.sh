@@ -46,9 +46,11 @@ if ! flock "$build_dir/.build-lock" env BUILD_DIR="$build_dir" \
   cat "$work/build.log" >&2
   fail "the page did not build"
 fi
+# A copy of its own, which the next test's build cannot change under it.
+flock "$build_dir/.build-lock" cp -a "$build_dir/site" "$work/site"
 for file in index.html page.css start.js pelomir.js pelomir.wasm; do
-  [ -s "$build_dir/site/$file" ] || fail "the site has no $file"
+  [ -s "$work/site/$file" ] || fail "the site has no $file"
 done
 
 PYTHONDONTWRITEBYTECODE=1 "$python" "$here/web_touch.py" \
-  "$build_dir/site" "$replay" "$work"
+  "$work/site" "$replay" "$work"
