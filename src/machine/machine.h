@@ -41,11 +41,14 @@ struct KeyEvent {
 // One entry of the speaker's timeline: a square wave of
 // timer_input_hz / divisor for tone_fast_ticks, then gap_fast_ticks of
 // silence, starting at start_fast_tick. A divisor of 36 or less is silence.
+// queued_fast_tick is the clock's reading the game placed it by: after
+// the note still sounding then, or on the next clock tick.
 struct Note {
   std::uint64_t start_fast_tick = 0;
   std::uint16_t divisor = 0;
   std::uint32_t tone_fast_ticks = 0;
   std::uint32_t gap_fast_ticks = 0;
+  std::uint64_t queued_fast_tick = 0;
 };
 
 class Machine {

@@ -194,6 +194,7 @@ Note queue_note(SoundQueue& queue, std::uint64_t now_fast_ticks,
   note.divisor = divisor;
   note.tone_fast_ticks = tone_fast_ticks;
   note.gap_fast_ticks = gap_fast_ticks;
+  note.queued_fast_tick = now_fast_ticks;
   queue.notes.push_back(note);
   queue.end_fast_tick = note.start_fast_tick + tone_fast_ticks + gap_fast_ticks;
   return note;

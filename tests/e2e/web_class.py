@@ -35,7 +35,7 @@ from pathlib import Path
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from web_engine import (ENGINES, TestFailure, open_browser,  # noqa: E402
                         report_failure)
-from web_page import (LETTER, ONE_WORD, WALK, click_when_still,  # noqa: E402
+from web_page import (LETTER, ONE_WORD, click_when_still,  # noqa: E402
                       start_game, stored_word_file)
 from web_page import TYPED as KEY_TYPED  # noqa: E402
 from web_site import Site  # noqa: E402
@@ -263,16 +263,43 @@ def ends(browser):
     return [s for s in said(browser) if s.startswith("Beseda je bila ")]
 
 
+def judged(browser):
+    """How many letters the game has judged so far (in the word, not in
+    it, chosen before)."""
+    return sum(1 for s in said(browser) if s.startswith(("Črke ", "Črka ")))
+
+
+def until(condition, seconds):
+    """Polls the page's state until the condition holds; whether it did."""
+    deadline = time.monotonic() + seconds
+    while not condition():
+        if time.monotonic() > deadline:
+            return False
+        time.sleep(0.1)
+    return True
+
+
 def lose_round(browser, what):
-    """Loses the round on the screen with signs no word holds, one after
-    another until the round says it is lost (a key that comes while the
-    round is still being drawn may be lost); returns the word."""
+    """Loses the round on the screen with signs no word holds, each one
+    until the game has judged it, until the round says it is lost;
+    returns the word. A key that comes while the round is still being
+    drawn is not taken: one not judged after a while is pressed again (a
+    second press of a sign taken late is judged as chosen before)."""
     before = len(ends(browser))
+
+    def over():
+        return len(ends(browser)) > before
+
     for sign in "1234567890":
-        if len(ends(browser)) > before:
+        for _ in range(10):
+            if over():
+                break
+            count = judged(browser)
+            browser.key(sign)
+            if until(lambda: judged(browser) > count or over(), 3):
+                break
+        if over():
             break
-        browser.key(sign)
-        time.sleep(WALK)
     browser.wait_until(
         "return window.pelomir.said().filter((s) => "
         f"s.sentence.startsWith('Beseda je bila ')).length > {before}",

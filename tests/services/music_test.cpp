@@ -334,6 +334,10 @@ TEST(SoundQueue, NoteFollowsOnlyWhileTheLastOneIsNotOver) {
   // Over exactly at its end: wait for the next clock tick.
   const Note third = queue_note(queue, 200, 282, 32, 4);
   EXPECT_EQ(third.start_fast_tick, 224U);
+  // Each keeps the reading that placed it, for whoever checks the place.
+  EXPECT_EQ(first.queued_fast_tick, 100U);
+  EXPECT_EQ(second.queued_fast_tick, 163U);
+  EXPECT_EQ(third.queued_fast_tick, 200U);
   EXPECT_EQ(queue.notes.size(), 1U);
   drop_finished_notes(queue, 259);
   EXPECT_EQ(queue.notes.size(), 1U);

@@ -208,14 +208,16 @@ void WebMachine::wait_until(std::uint64_t fast_tick) {
 }
 
 void WebMachine::play_note(const Note& note) {
-  // When the game handed it over, too: a note handed over after the one
-  // before it had ended starts afresh on the next clock tick.
-  const std::uint64_t now = now_fast_ticks();
+  // When the game handed it over, too, by the reading it placed the note
+  // by: a note handed over after the one before it had ended starts
+  // afresh on the next clock tick.
   web_log_note(
       static_cast<double>(note.start_fast_tick - game_start_fast_tick_),
       note.divisor, static_cast<double>(note.tone_fast_ticks),
       static_cast<double>(note.gap_fast_ticks),
-      static_cast<double>(now) - static_cast<double>(game_start_fast_tick_));
+      static_cast<double>(note.queued_fast_tick) -
+          static_cast<double>(game_start_fast_tick_));
+  const std::uint64_t now = now_fast_ticks();
   const double audio_now = web_audio_now();
   if (audio_now < 0.0) {
     return;  // no sound in this browser
