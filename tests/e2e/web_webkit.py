@@ -231,17 +231,35 @@ class WebKit:
         if width is None:
             width, height = WINDOW
         self.viewport = (width, height)
-        for _ in range(3):
+        seen = []
+        for _ in range(5):
+            asked = (width + self.chrome[0], height + self.chrome[1])
             self._command("POST", "/window/rect", {
-                "x": 0, "y": 0, "width": width + self.chrome[0],
-                "height": height + self.chrome[1]})
-            inner = self.script("return [innerWidth, innerHeight]")
-            if tuple(inner) == (width, height):
+                "x": 0, "y": 0, "width": asked[0], "height": asked[1]})
+            outer, inner = self._window_settled(asked)
+            seen.append(inner)
+            if inner == (width, height):
                 return
-            outer = self._command("GET", "/window/rect")
-            self.chrome = (outer["width"] - inner[0],
-                           outer["height"] - inner[1])
-        raise TestFailure(f"a viewport of {width}x{height} gave {inner}")
+            self.chrome = (outer[0] - inner[0], outer[1] - inner[1])
+        raise TestFailure(f"a viewport of {width}x{height} gave {seen}")
+
+    def _window_settled(self, asked, seconds=30):
+        """The window's size and the page's, once the window has the size
+        asked for (or the window manager's nearest) and the page has
+        followed it: on a busy machine the page's size comes a few frames
+        after the window's."""
+        deadline = time.monotonic() + seconds
+        last = None
+        while True:
+            rect = self._command("GET", "/window/rect")
+            outer = (rect["width"], rect["height"])
+            inner = tuple(self.script("return [innerWidth, innerHeight]"))
+            now = (outer, inner)
+            if now == last and (outer == asked or
+                                time.monotonic() > deadline):
+                return now
+            last = now
+            time.sleep(0.3)
 
     def canvas_indices(self):
         return base64.b64decode(self.script(READ_CANVAS, STANDARD_COLOURS))
