@@ -105,11 +105,17 @@ class Browser:
             raise TestFailure(problem)
         self.driver = webdriver.Chrome(
             options=options, service=Service(CHROMEDRIVER, env=desktop))
-        self.driver.set_page_load_timeout(PAGE_LOAD_SECONDS)
-        self.driver.set_script_timeout(SCRIPT_SECONDS)
-        if downloads is not None:
-            self.driver.execute_cdp_cmd("Page.setDownloadBehavior", {
-                "behavior": "allow", "downloadPath": str(downloads)})
+        # A browser that cannot be set up is ended here: no caller holds
+        # it to end it.
+        try:
+            self.driver.set_page_load_timeout(PAGE_LOAD_SECONDS)
+            self.driver.set_script_timeout(SCRIPT_SECONDS)
+            if downloads is not None:
+                self.driver.execute_cdp_cmd("Page.setDownloadBehavior", {
+                    "behavior": "allow", "downloadPath": str(downloads)})
+        except BaseException:
+            self.driver.quit()
+            raise
 
     def open(self, url):
         self.driver.get(url)

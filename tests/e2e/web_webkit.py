@@ -102,12 +102,18 @@ class WebKit:
                     self.quit()
                     raise TestFailure("WebKitWebDriver did not start")
                 time.sleep(0.1)
-        answer = self._http("POST", "/session", {"capabilities": {
-            "alwaysMatch": {"webkitgtk:browserOptions": {
-                "binary": MINIBROWSER, "args": ["--automation"]}}}})
-        self.session = f"/session/{answer['sessionId']}"
-        self.chrome = (0, 0)
-        self.set_viewport(None)
+        # A browser that cannot be set up is ended here: no caller holds
+        # it to end it.
+        try:
+            answer = self._http("POST", "/session", {"capabilities": {
+                "alwaysMatch": {"webkitgtk:browserOptions": {
+                    "binary": MINIBROWSER, "args": ["--automation"]}}}})
+            self.session = f"/session/{answer['sessionId']}"
+            self.chrome = (0, 0)
+            self.set_viewport(None)
+        except BaseException:
+            self.quit()
+            raise
 
     def _http(self, method, path, body=None, timeout=120):
         data = None if body is None else json.dumps(body).encode()
