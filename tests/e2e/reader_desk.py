@@ -28,6 +28,8 @@ import subprocess
 import time
 from pathlib import Path
 
+import ended_by_signal  # noqa: E402,F401  (cleanup on SIGTERM)
+
 PROGRAMS = {
     "Xvfb": "/usr/bin/Xvfb",
     "dbus-daemon": "/usr/bin/dbus-daemon",

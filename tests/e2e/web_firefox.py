@@ -16,6 +16,8 @@ import threading
 import time
 
 import websocket
+
+import ended_by_signal  # noqa: E402,F401  (cleanup on SIGTERM)
 from web_bidi import (BidiError, BidiSession, RemoteObject, ScriptError,
                       evaluated, to_local)
 from web_engine import (READ_CANVAS, STANDARD_COLOURS, TestFailure,

@@ -41,6 +41,10 @@ return {loading: box('loading'), prompt: box('prompt'), bar: box('bar'),
 """
 
 # The page's layout shifts and its largest paints so far.
+# What may stand between a box before the script and after it: a
+# rounding of the layout's own (1/64 px), no more.
+MOVE = 1 / 32
+
 PAINTS = """
 const entries = (type) => new Promise((resolve) => {
   const got = [];
@@ -93,11 +97,13 @@ def check_first_paint(browser, bare_url, url, device, paints=True):
     wait_for_prompt(browser)
     after = browser.script(BOXES)
     problems = []
-    if any(abs(a - b) > 0.5 for a, b in zip(centre(before["loading"]),
-                                            centre(after["prompt"]))):
+    # A move of a fraction of a pixel is a layout shift all the same (a
+    # bar of 39.1875 px laid out as 39 once moved the prompt by 0.09 px).
+    if any(abs(a - b) > MOVE for a, b in zip(centre(before["loading"]),
+                                             centre(after["prompt"]))):
         problems.append(f"the prompt moved from {before['loading']} to "
                         f"{after['prompt']}")
-    if any(abs(a - b) > 0.5 for a, b in zip(before["bar"], after["bar"])):
+    if any(abs(a - b) > MOVE for a, b in zip(before["bar"], after["bar"])):
         problems.append(f"the bar moved from {before['bar']} to "
                         f"{after['bar']}")
     canvas, overlay = after["canvas"], after["overlay"]

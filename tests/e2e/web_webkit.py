@@ -20,6 +20,8 @@ import time
 import urllib.error
 import urllib.request
 
+import ended_by_signal  # noqa: E402,F401  (cleanup on SIGTERM)
+
 from web_engine import READ_CANVAS, STANDARD_COLOURS, TestFailure
 
 DRIVER = "/usr/bin/WebKitWebDriver"
