@@ -55,8 +55,14 @@ const entries = (type) => new Promise((resolve) => {
 return Promise.all([entries('layout-shift'),
                     entries('largest-contentful-paint')]).then(
     ([shifts, paints]) => ({
-      shifts: shifts.map((e) => [e.value, e.sources.map(
-          (s) => s.node ? s.node.id || s.node.nodeName : null)]),
+      // Each shift: its score, when, and each box that moved, from where
+      // to where (x, y, width, height).
+      shifts: shifts.map((e) => [e.value, Math.round(e.startTime),
+          e.sources.map((s) => [s.node ? s.node.id || s.node.nodeName : null,
+                                [s.previousRect.x, s.previousRect.y,
+                                 s.previousRect.width, s.previousRect.height],
+                                [s.currentRect.x, s.currentRect.y,
+                                 s.currentRect.width, s.currentRect.height]])]),
       largest: paints.map((e) => e.element ? e.element.id : null)}));
 """
 

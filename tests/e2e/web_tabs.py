@@ -76,11 +76,39 @@ def wait_for_stored(browser, want, what, seconds=20):
         time.sleep(0.1)
 
 
-def own_word(browser, word, pause=0.0):
-    for name in ["F2", *word.lower(), "Enter"]:
+def said_count(browser, start):
+    """How many of the page's sentences so far begin so."""
+    return browser.script(
+        "return pelomir.said().filter((s) => s.sentence.startsWith("
+        "arguments[0])).length", start)
+
+
+def own_word(browser, word, pause=0.0, settle=True):
+    """F2, the word and Enter in the tab in use, each part once the game
+    is ready for it: F2 in a round that has been drawn, the word in the
+    entry it opened (keys that come while the game draws are not taken,
+    as on the desktop), and with `settle` back only once the round of
+    this word has begun (without, while its append may still wait for
+    the lock). The appends of the two tabs still follow each other with
+    no pause."""
+    rounds = said_count(browser, "Nova beseda")
+    opened = said_count(browser, "Vnos lastne besede")
+    ended = said_count(browser, "Vnos je končan")
+    browser.key("F2")
+    browser.wait_until("return pelomir.said().filter((s) => s.sentence"
+                       f".startsWith('Vnos lastne besede')).length > {opened}",
+                       f"the entry for {word}")
+    for name in [*word.lower(), "Enter"]:
         browser.key(name)
         if pause:
             time.sleep(pause)
+    if not settle:
+        return
+    browser.wait_until("return pelomir.said().filter((s) => s.sentence"
+                       f".startsWith('Vnos je končan')).length > {ended} && "
+                       "pelomir.said().filter((s) => s.sentence"
+                       f".startsWith('Nova beseda')).length > {rounds}",
+                       f"the round of {word}")
 
 
 def import_file(browser, path, starts):
@@ -111,7 +139,9 @@ def check_a_word_in_each(tabs, work, downloads):
     for tab in (0, 1):
         tabs.use(tab)
         start_game(browser)
-        time.sleep(1.2)
+        browser.wait_until("return pelomir.said().some((s) => s.sentence"
+                           ".startsWith('Nova beseda'))",
+                           f"the first round in tab {tab}")
     tabs.use(0)
     own_word(browser, "MIR", 0.15)
     wait_for_stored(browser, b"MIZA\r\nMIR\r\n", "MIR from the first tab")
@@ -134,7 +164,9 @@ def check_twenty_appends(tabs, work):
     for tab in (0, 1):
         tabs.use(tab)
         start_game(browser)
-        time.sleep(1.2)
+        browser.wait_until("return pelomir.said().some((s) => s.sentence"
+                           ".startsWith('Nova beseda'))",
+                           f"the first round in tab {tab}")
     words = {0: [f"PRVA{letter}" for letter in "ABCDEFGHIJ"],
              1: [f"DRUGA{letter}" for letter in "ABCDEFGHIJ"]}
     for i in range(10):
@@ -184,7 +216,7 @@ def add_own_word(tabs, work):
     start_game(browser)
     browser.wait_until("return pelomir.said().length > 0",
                        "the first tab's round to begin")
-    return lambda: own_word(browser, "MIR", 0.15)
+    return lambda: own_word(browser, "MIR", 0.15, settle=False)
 
 
 def import_trees(tabs, work):
@@ -255,7 +287,7 @@ def check_import_beside_append(tabs, work):
     trees = work / "trees" / "BESEDE.TXT"
     trees.parent.mkdir(parents=True, exist_ok=True)
     trees.write_bytes(b"LIPA\r\nHRAST\r\n\x7f\r\n")
-    own_word(browser, "MIR")
+    own_word(browser, "MIR", settle=False)
     tabs.use(1)
     said = import_file(browser, trees, "Uvožena")
     if ": 2 besedi za igro." not in said:
