@@ -263,10 +263,12 @@ def ends(browser):
     return [s for s in said(browser) if s.startswith("Beseda je bila ")]
 
 
-def judged(browser):
-    """How many letters the game has judged so far (in the word, not in
-    it, chosen before)."""
-    return sum(1 for s in said(browser) if s.startswith(("Črke ", "Črka ")))
+def judged(browser, sign):
+    """How many times the game has judged this sign so far (not in the
+    word, or chosen before): a late answer to another sign's second
+    press is not this one's."""
+    return sum(1 for s in said(browser)
+               if s.startswith((f"Črke {sign} ", f"Črka {sign} ")))
 
 
 def until(condition, seconds):
@@ -294,9 +296,9 @@ def lose_round(browser, what):
         for _ in range(10):
             if over():
                 break
-            count = judged(browser)
+            count = judged(browser, sign)
             browser.key(sign)
-            if until(lambda: judged(browser) > count or over(), 3):
+            if until(lambda: judged(browser, sign) > count or over(), 3):
                 break
         if over():
             break
