@@ -13,6 +13,7 @@ file kept.
 Usage: web_tabs.py SITE_DIR WORK_DIR
 """
 
+import json
 import sys
 import time
 from pathlib import Path
@@ -76,11 +77,10 @@ def wait_for_stored(browser, want, what, seconds=20):
         time.sleep(0.1)
 
 
-def said_count(browser, start):
-    """How many of the page's sentences so far begin so."""
-    return browser.script(
-        "return pelomir.said().filter((s) => s.sentence.startsWith("
-        "arguments[0])).length", start)
+def said_count(start):
+    """A script's count of the page's sentences so far that begin so."""
+    return ("pelomir.said().filter((s) => s.sentence.startsWith("
+            f"{json.dumps(start)})).length")
 
 
 def own_word(browser, word, pause=0.0, settle=True):
@@ -91,24 +91,19 @@ def own_word(browser, word, pause=0.0, settle=True):
     this word has begun (without, while its append may still wait for
     the lock). The appends of the two tabs still follow each other with
     no pause."""
-    rounds = said_count(browser, "Nova beseda")
-    opened = said_count(browser, "Vnos lastne besede")
-    ended = said_count(browser, "Vnos je končan")
+    rounds, opened, ended = (said_count(start) for start in (
+        "Nova beseda", "Vnos lastne besede", "Vnos je končan"))
+    before = browser.script(f"return [{rounds}, {opened}, {ended}]")
     browser.key("F2")
-    browser.wait_until("return pelomir.said().filter((s) => s.sentence"
-                       f".startsWith('Vnos lastne besede')).length > {opened}",
+    browser.wait_until(f"return {opened} > {before[1]}",
                        f"the entry for {word}")
     for name in [*word.lower(), "Enter"]:
         browser.key(name)
         if pause:
             time.sleep(pause)
-    if not settle:
-        return
-    browser.wait_until("return pelomir.said().filter((s) => s.sentence"
-                       f".startsWith('Vnos je končan')).length > {ended} && "
-                       "pelomir.said().filter((s) => s.sentence"
-                       f".startsWith('Nova beseda')).length > {rounds}",
-                       f"the round of {word}")
+    if settle:
+        browser.wait_until(f"return {ended} > {before[2]} && "
+                           f"{rounds} > {before[0]}", f"the round of {word}")
 
 
 def import_file(browser, path, starts):
