@@ -177,6 +177,17 @@ start_game() {
   fail "the game did not start: $(cat "$dir/game.err")"
 }
 
+# A game that ended where it should still run: how it ended, what it
+# said, and whether the compositor is still there and what it said last.
+game_gone() {
+  local dir="$1" what="$2" status=0 state=running
+  wait "$game_runner" || status=$?
+  kill -0 "$compositor_pid" 2>/dev/null || state=gone
+  fail "the game ended with status $status before $what;" \
+    "it said: $(tail -n 5 "$dir/game.err" "$dir/game.out" 2>&1);" \
+    "$compositor $state, its log: $(tail -n 8 "$WORK/$compositor.log")"
+}
+
 now_ms() {
   echo $(($(date +%s%N) / 1000000))
 }
@@ -194,8 +205,7 @@ expect_picture() {
   local tries=0 deadline=$(($(now_ms) + 15000))
   while :; do
     tries=$((tries + 1))
-    kill -0 "$game_runner" 2>/dev/null ||
-      fail "the game ended before '$name': $(cat "$dir/game.err")"
+    kill -0 "$game_runner" 2>/dev/null || game_gone "$dir" "'$name'"
     drive shot "$dir/output.ppm"
     if "$python" "$here/find_picture.py" "$dir/output.ppm" "$shot" \
       "$dir/$name.ppm" >"$dir/find.out" 2>&1 &&
@@ -220,8 +230,7 @@ play_in_window() {
     read -r kind a b c <<<"$line"
     case "$kind" in
     key)
-      kill -0 "$game_runner" 2>/dev/null ||
-        fail "the game ended before the key $a: $(cat "$dir/game.err")"
+      kill -0 "$game_runner" 2>/dev/null || game_gone "$dir" "the key $a"
       type_key "$a"
       sleep "$c"
       ;;
@@ -235,7 +244,11 @@ play_in_window() {
 
 expect_clean_end() {
   local dir="$1" what="$2"
-  wait_for_exit "$game_runner" || fail "the game did not end $what"
+  if ! wait_for_exit "$game_runner"; then
+    grep -qE 'xdg_toplevel@[0-9]+\.close\(\)' "$dir/game.err" 2>/dev/null &&
+      fail "the game did not end $what, though it was sent one"
+    fail "the game did not end $what"
+  fi
   [ "$exit_status" -eq 0 ] ||
     fail "the game ended $what with status $exit_status:" \
       "$(cat "$dir/game.err")"
@@ -246,8 +259,9 @@ expect_clean_end() {
 # does: mutter's Alt+F4, kwin's closeWindow() from a script of its own.
 # Mutter closes the window that has the keyboard, so Alt+F4 waits until
 # the game's window has it; a close request the game was never sent (keys
-# a busy compositor let go) is asked again, while one the game was sent
-# must end it (the game's Wayland log, WAYLAND_DEBUG=client, tells which).
+# a busy compositor let go, a script kwin had not run yet) is asked
+# again, while one the game was sent must end it (the game's Wayland log,
+# WAYLAND_DEBUG=client, tells which).
 wait_for_log() {
   local dir="$1" pattern="$2" seconds="$3" deadline
   deadline=$(($(now_ms) + seconds * 1000))
@@ -272,24 +286,36 @@ close_game() {
     done
     ;;
   kwin)
-    local script="$WORK/home/close.js"
+    local script="$WORK/home/close.js" try name id sent
     cat >"$script" <<'EOS'
 for (const window of workspace.clientList()) {
   if (window.resourceClass == "pelomir") window.closeWindow();
 }
 EOS
     [ -z "$made_user" ] || chown "$made_user:" "$script"
-    local id
-    id="$(in_desktop dbus-send --session --print-reply --dest=org.kde.KWin \
-      /Scripting org.kde.kwin.Scripting.loadScript "string:$script" \
-      "string:pelomir-close-$RANDOM" | sed -n 's/.*int32 //p')"
-    [ -n "$id" ] || fail "kwin did not load the closing script"
-    # start() runs the scripts loaded and not yet running.
-    in_desktop dbus-send --session --print-reply --dest=org.kde.KWin \
-      /Scripting org.kde.kwin.Scripting.start >/dev/null ||
-      fail "kwin did not run the closing script"
+    for try in 1 2 3; do
+      name="pelomir-close-$try-$RANDOM"
+      id="$(in_desktop dbus-send --session --print-reply --dest=org.kde.KWin \
+        /Scripting org.kde.kwin.Scripting.loadScript "string:$script" \
+        "string:$name" | sed -n 's/.*int32 //p')"
+      [ -n "$id" ] || fail "kwin did not load the closing script"
+      # start() runs the scripts loaded and not yet running, once a
+      # query of its own has ended: late on a busy machine.
+      in_desktop dbus-send --session --print-reply --dest=org.kde.KWin \
+        /Scripting org.kde.kwin.Scripting.start >/dev/null ||
+        fail "kwin did not run the closing script"
+      sent=0
+      wait_for_log "$dir" 'xdg_toplevel@[0-9]+\.close\(\)' 10 || sent=$?
+      # Unloaded, a script not run yet cannot close a later game.
+      in_desktop dbus-send --session --print-reply --dest=org.kde.KWin \
+        /Scripting org.kde.kwin.Scripting.unloadScript "string:$name" \
+        >/dev/null || true
+      [ "$sent" -ne 0 ] || break
+    done
     ;;
   esac
+  wait_for_log "$dir" 'xdg_toplevel@[0-9]+\.close\(\)' 0 ||
+    fail "$compositor sent the game no close request in 3 tries"
   expect_clean_end "$dir" "by a close request"
 }
 
