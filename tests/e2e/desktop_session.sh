@@ -36,8 +36,8 @@ start_session_bus() {
     --address="unix:path=$runtime_dir/bus" --print-address=1 \
     >"$WORK/bus" 2>"$WORK/dbus.log" &
   own_process $!
-  local i
-  for ((i = 0; i < 100; i++)); do
+  local deadline=$((SECONDS + 30))
+  while [ "$SECONDS" -le "$deadline" ]; do
     [ -s "$WORK/bus" ] && break
     sleep 0.05
   done
@@ -71,10 +71,10 @@ wait_for_displays() {
 }
 
 # The process named NAME under RUNNER (the shell and runuser that
-# started it, or itself), for its CPU; waits up to 5 s for it.
+# started it, or itself), for its CPU; waits up to 30 s for it.
 compositor_process() {
-  local runner="$1" name="$2" i pid queue
-  for ((i = 0; i < 100; i++)); do
+  local runner="$1" name="$2" pid queue deadline=$((SECONDS + 30))
+  while [ "$SECONDS" -le "$deadline" ]; do
     queue=("$runner")
     while [ ${#queue[@]} -gt 0 ]; do
       pid="${queue[0]}"

@@ -167,9 +167,9 @@ start_game() {
     "$game" >"$dir/game.out" 2>"$dir/game.err") &
   game_runner=$!
   own_process "$game_runner"
-  local i
+  local deadline=$((SECONDS + 30))
   game_pid=""
-  for ((i = 0; i < 100; i++)); do
+  while [ "$SECONDS" -le "$deadline" ]; do
     game_pid="$(cat "$dir/game.pid" 2>/dev/null || true)"
     [ -n "$game_pid" ] && return 0
     sleep 0.05
@@ -428,7 +428,8 @@ else
   kill "$compositor_pid" "$driver_pid" 2>/dev/null || true
   wait "$driver_pid" 2>/dev/null || true
   # Its socket's lock and its binary's copy are free only once it is gone.
-  for ((i = 0; i < 200; i++)); do
+  deadline=$((SECONDS + 30))
+  while [ "$SECONDS" -le "$deadline" ]; do
     kill -0 "$compositor_pid" 2>/dev/null || break
     sleep 0.05
   done

@@ -125,7 +125,8 @@ SDL_AUDIODRIVER=no-such-driver "$pelomir" >/dev/null 2>"$WORK/game.err" &
 game_pid=$!
 own_process "$game_pid"
 game_window=""
-for _ in $(seq 1 100); do
+deadline=$((SECONDS + 30))
+while [ "$SECONDS" -le "$deadline" ]; do
   game_window="$(xdotool search --onlyvisible --pid "$game_pid" \
     --name '^Pelomir$' 2>/dev/null | head -n1 || true)"
   [ -n "$game_window" ] && break

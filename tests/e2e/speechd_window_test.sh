@@ -43,7 +43,8 @@ HOME="$pulse_dir" XDG_RUNTIME_DIR="$pulse_dir" PULSE_RUNTIME_PATH="$pulse_dir" \
   --log-target=file:"$pulse_dir/log" >/dev/null 2>&1 &
 own_process $!
 export PULSE_SERVER="unix:$pulse_dir/native"
-for ((i = 0; i < 100; i++)); do
+deadline=$((SECONDS + 30))
+while [ "$SECONDS" -le "$deadline" ]; do
   pactl info >/dev/null 2>&1 && break
   sleep 0.1
 done

@@ -94,8 +94,9 @@ start_game() {
   game_pid=$!
   own_process "$game_pid"
   game_window=""
-  local i
-  for ((i = 0; i < 100; i++)); do
+  # Up to 30 s: a bound for a hang; a busy machine may start it slowly.
+  local deadline=$((SECONDS + 30))
+  while [ "$SECONDS" -le "$deadline" ]; do
     game_window="$(xdotool search --onlyvisible --pid "$game_pid" \
       --name '^Pelomir$' 2>/dev/null | head -n1 || true)"
     [ -n "$game_window" ] && break
