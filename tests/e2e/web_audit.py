@@ -14,8 +14,10 @@ built and served by a host that compresses as static hosts do
   prompt, the bar and the picture's place as the HTML and CSS alone lay
   them out (the page without its script); once the module has come, each
   where it was (no layout shift), the canvas in the picture's place, and
-  the prompt the page's largest paint; a key pressed before the module is
-  ready (its wasm held back by the host) starts the game once it is.
+  the prompt the page's largest paint; with its HTML in two parts, the
+  rest from the bar on late as a slow network brings it, no layout shift
+  either; a key pressed before the module is ready (its wasm held back
+  by the host) starts the game once it is.
 - axe-core in the page on a phone and on a desktop: no violation on the
   start screen, in a round, on the statistics, in the word dialog and in
   the opened "⋯" menu, nor a name that may not hold a control's visible
@@ -37,7 +39,8 @@ from web_browser import CHROMIUM, Browser  # noqa: E402
 from web_engine import TestFailure, report_failure  # noqa: E402
 from web_page import LETTER, TYPED  # noqa: E402
 from web_first_paint import (check_first_paint,  # noqa: E402
-                             scriptless_copy, wait_for_prompt)
+                             check_page_in_parts, scriptless_copy,
+                             wait_for_prompt)
 from web_static_host import StaticHost  # noqa: E402
 
 CATEGORIES = ["performance", "accessibility", "best-practices", "seo"]
@@ -331,6 +334,10 @@ def main(argv):
             emulate(browser, metrics)
             say(check_first_paint(browser, f"{bare.origin}/", url, device))
         check_served(host)
+        # (Its HTML sent as it is, to be cut in two.)
+        for device, metrics in [("phone", PHONE), ("desktop", DESKTOP)]:
+            emulate(browser, metrics)
+            say(check_page_in_parts(browser, host, url, device))
         emulate(browser, DESKTOP)
         check_early_key(browser, host, url)
         axe = Axe(browser, tools)

@@ -8,9 +8,11 @@ the picture's place, unseen before. Where the engine reports them
 
     copy = scriptless_copy(site_dir, work)
     check_first_paint(browser, bare_url, url, "phone", paints=True)
+    check_page_in_parts(browser, host, url, "phone")   # Chromium
 """
 
 import shutil
+import threading
 
 from web_engine import TestFailure
 
@@ -134,3 +136,48 @@ def check_first_paint(browser, bare_url, url, device, paints=True):
             "the module has come" +
             ("; no layout shift; the prompt the largest paint" if paints
              else ""))
+
+
+# When the page's HTML came whole, and when the browser first painted it.
+ARRIVALS = """
+return [performance.getEntriesByType('navigation')[0].responseEnd,
+        performance.getEntriesByType('paint')
+            .filter((e) => e.name === 'first-paint')
+            .map((e) => e.startTime)[0]];
+"""
+
+
+def check_page_in_parts(browser, host, url, device, cut=b'<div id="bar">'):
+    """The page as a slow network brings it: its HTML in two parts, the
+    rest from the bar on held back by the host (web_static_host.py) for
+    a while. What the browser paints of the first part stays where it is
+    when the rest comes: no layout shift (Chromium, which the browser's
+    own service worker may not answer for: the site's storage is cleared
+    first). The hold grows until a frame was painted within it."""
+    cdp = browser.driver.execute_cdp_cmd
+    for hold in (1.0, 3.0, 9.0):
+        browser.open("about:blank")
+        cdp("Storage.clearDataForOrigin", {"origin": host.origin,
+                                           "storageTypes": "all"})
+        host.hold("index.html", after=cut)
+        timer = threading.Timer(hold, host.release)
+        timer.start()
+        try:
+            browser.open(url)
+        finally:
+            timer.cancel()
+            host.release()
+        wait_for_prompt(browser)
+        whole, painted = browser.script(ARRIVALS)
+        if painted is not None and painted < whole:
+            break
+    else:
+        fail(f"{device}: no frame was painted before the page's HTML came "
+             f"whole, after holding its rest for {hold} s")
+    shifts = browser.script(PAINTS)["shifts"]
+    if shifts:
+        fail(f"{device}: with the rest of the HTML {hold} s late the layout "
+             f"shifted: {shifts}")
+    return (f"the page's HTML in two parts ({device}): a frame painted at "
+            f"{round(painted)} ms of the first, the rest {round(whole)} ms "
+            "in; no layout shift")

@@ -11,6 +11,8 @@ the audits and the WebKit tests.
     host.origin            # http://127.0.0.1:PORT
     host.hold("pelomir.wasm")   # its requests wait ...
     host.release()              # ... until now
+    host.hold("index.html", after=b"<div id=")   # its first part comes,
+                                # the rest waits for release()
     host.close()
 """
 
@@ -49,6 +51,7 @@ class StaticHost:
         self.directory = Path(directory).resolve()
         self.requests = []
         self.held = set()
+        self.held_after = None
         self.go = threading.Event()
         self.go.set()
         host = self
@@ -75,19 +78,28 @@ class StaticHost:
                         or file.suffix == ".gz":
                     self.send_error(404)
                     return
-                if name in host.held:
-                    host.go.wait(60)
+                cut = None
                 data = file.read_bytes()
+                if name in host.held:
+                    if host.held_after is None:
+                        host.go.wait(60)
+                    else:
+                        cut = data.find(host.held_after)
+                        if cut < 0:
+                            self.send_error(500, "no such part to hold at")
+                            return
                 tag = '"' + hashlib.sha256(data).hexdigest()[:32] + '"'
                 gzipped = takes_gzip(self.headers.get("Accept-Encoding"))
                 copy = file.with_name(file.name + ".gz")
                 encoding = None
-                if gzipped and copy.is_file():
+                if cut is not None:
+                    pass  # sent as it is, to be cut in two
+                elif gzipped and copy.is_file():
                     data, encoding = copy.read_bytes(), "gzip"
                 elif gzipped and file.suffix in COMPRESSED_TYPES:
                     data, encoding = gzip.compress(data, 6), "gzip"
                 host.requests.append((name, encoding))
-                if self.headers.get("If-None-Match") == tag:
+                if self.headers.get("If-None-Match") == tag and cut is None:
                     self.send_response(304)
                     self.send_header("ETag", tag)
                     self.send_header("Cache-Control", "no-cache")
@@ -104,7 +116,12 @@ class StaticHost:
                 self.send_header("Cache-Control", "no-cache")
                 self.send_header("Content-Length", str(len(data)))
                 self.end_headers()
-                if body:
+                if body and cut is not None:
+                    self.wfile.write(data[:cut])
+                    self.wfile.flush()
+                    host.go.wait(60)
+                    self.wfile.write(data[cut:])
+                elif body:
                     self.wfile.write(data)
 
         self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0),
@@ -114,9 +131,12 @@ class StaticHost:
                          daemon=True).start()
         self.origin = f"http://127.0.0.1:{self.server.server_port}"
 
-    def hold(self, *names):
-        """Requests for these names wait until release()."""
+    def hold(self, *names, after=None):
+        """Requests for these names wait until release(); with `after`
+        (bytes), each is answered at once up to where `after` begins in
+        it, as a slow network brings a file in parts, and the rest waits."""
         self.held = set(names)
+        self.held_after = after
         self.go.clear()
 
     def release(self):
