@@ -60,6 +60,34 @@ def other_orcas():
     return done.stdout.split()
 
 
+def group_members(group):
+    """The live processes of a process group (a zombie is no longer one)."""
+    members = []
+    for entry in Path("/proc").iterdir():
+        if not entry.name.isdigit():
+            continue
+        try:
+            stat = (entry / "stat").read_text()
+        except OSError:
+            continue
+        # pid (comm) state ppid pgrp ...: comm may hold blanks.
+        fields = stat[stat.rindex(")") + 2:].split()
+        if fields[0] != "Z" and int(fields[2]) == group:
+            members.append(int(entry.name))
+    return members
+
+
+def group_gone(group, seconds):
+    """Waits up to `seconds` for every process of a process group to end
+    (each was sent its signal); whether they all did."""
+    deadline = time.monotonic() + seconds
+    while group_members(group):
+        if time.monotonic() > deadline:
+            return False
+        time.sleep(0.05)
+    return True
+
+
 class DeskMissing(Exception):
     """A piece of the desk is not there to start."""
 
@@ -300,7 +328,9 @@ class ReaderDesk:
     def close(self):
         """Ends every piece, the last started first, each before the next:
         Orca, still on its buses, writes out the rest of its debug output
-        as it goes."""
+        as it goes. A piece is its whole process group: what it started
+        (the accessibility bus's registry, speech-dispatcher's voice
+        module) ends with it, not after the test."""
         for name, process in reversed(self.processes):
             if process.poll() is None:
                 try:
@@ -315,6 +345,12 @@ class ReaderDesk:
                 except OSError:
                     pass
                 process.wait()
+            if not group_gone(process.pid, 15):
+                try:
+                    os.killpg(process.pid, 9)
+                except OSError:
+                    pass
+                group_gone(process.pid, 15)
         self.processes = []
 
 
