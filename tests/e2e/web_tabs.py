@@ -134,8 +134,7 @@ def check_a_word_in_each(tabs, work, downloads):
     for tab in (0, 1):
         tabs.use(tab)
         start_game(browser)
-        browser.wait_until("return pelomir.said().some((s) => s.sentence"
-                           ".startsWith('Nova beseda'))",
+        browser.wait_until(f"return {said_count('Nova beseda')} > 0",
                            f"the first round in tab {tab}")
     tabs.use(0)
     own_word(browser, "MIR", 0.15)
@@ -159,8 +158,7 @@ def check_twenty_appends(tabs, work):
     for tab in (0, 1):
         tabs.use(tab)
         start_game(browser)
-        browser.wait_until("return pelomir.said().some((s) => s.sentence"
-                           ".startsWith('Nova beseda'))",
+        browser.wait_until(f"return {said_count('Nova beseda')} > 0",
                            f"the first round in tab {tab}")
     words = {0: [f"PRVA{letter}" for letter in "ABCDEFGHIJ"],
              1: [f"DRUGA{letter}" for letter in "ABCDEFGHIJ"]}
